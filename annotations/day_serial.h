@@ -1,0 +1,28 @@
+// Day serials: a double whose whole part counts days since 30 December 1899
+// and whose fraction is the time of day. Decoded and encoded in the proleptic
+// Gregorian calendar for every year (unlike the engine's civil dates, which
+// switch to the Julian calendar before 15 October 1582).
+#pragma once
+
+namespace tarnel {
+
+struct CivilDate {
+    int year = 0;
+    int month = 0; // 1..12
+    int day = 0;   // 1..31
+    friend bool operator==(const CivilDate&, const CivilDate&) = default;
+};
+
+// Serial of midnight of a proleptic Gregorian date (month and day must be valid).
+[[nodiscard]] double EncodeDate(int year, int month, int day);
+// Serial of a time of day (fraction of a day), 0 <= result < 1.
+[[nodiscard]] double EncodeTime(int hour, int minute, int second, int millisecond = 0);
+// The civil date of a serial; the time-of-day fraction is ignored (floor).
+[[nodiscard]] CivilDate DecodeDate(double serial);
+// Weekday number of a serial: 1 = Sunday .. 7 = Saturday.
+[[nodiscard]] int DayOfWeek(double serial);
+// Proleptic Gregorian leap year and month length (28..31; 0 for a bad month).
+[[nodiscard]] bool IsGregorianLeapYear(int year);
+[[nodiscard]] int GregorianDaysInMonth(int year, int month);
+
+} // namespace tarnel
