@@ -1,5 +1,13 @@
 // TChnCal: every text shown for one date, recomputed per lunar year, per
 // lunar month and per day. Texts are UTF-8.
+//
+// After SetDate every text describes the date given, whatever dates came
+// before: the held year and month groups are reused only when the new date
+// lies in the same lunar year, and in the same lunar month including its leap
+// flag. YearStemBranch, MonthStemBranch and EraText follow the date itself
+// (its 立春-based year, its solar month, its Gregorian year). A date that names
+// no day or that the lunar conversion refuses (after 2100, before -849)
+// changes CurrentDate only.
 #pragma once
 
 #include <string>
@@ -25,6 +33,12 @@ public:
     std::string EraText;
 
     void SetDate(double date);
+
+private:
+    bool FHasYearGroup = false;  // LunarYear and its texts are set (lunar year 0 is a real year)
+    bool FLeapMonth = false;     // leap flag of the held month group
+    bool FHasEraYear = false;
+    int FEraYear = 0;            // Gregorian year of EraText
 };
 
 } // namespace tarnel

@@ -1,7 +1,8 @@
 // Day serials: a double whose whole part counts days since 30 December 1899
 // and whose fraction is the time of day. Decoded and encoded in the proleptic
 // Gregorian calendar for every year (unlike the engine's civil dates, which
-// switch to the Julian calendar before 15 October 1582).
+// switch to the Julian calendar before 15 October 1582). Years are numbered
+// astronomically: 1 BC is year 0, 2 BC is year -1.
 #pragma once
 
 namespace tarnel {
@@ -18,8 +19,10 @@ struct CivilDate {
 // Serial of a time of day (fraction of a day), 0 <= result < 1.
 [[nodiscard]] double EncodeTime(int hour, int minute, int second, int millisecond = 0);
 // The civil date of a serial; the time-of-day fraction is ignored (floor).
+// NaN, infinities and serials beyond +-2e9 days give {0, 0, 0} (month 0).
 [[nodiscard]] CivilDate DecodeDate(double serial);
-// Weekday number of a serial: 1 = Sunday .. 7 = Saturday.
+// Weekday number of a serial: 1 = Sunday .. 7 = Saturday (0 where DecodeDate
+// gives month 0).
 [[nodiscard]] int DayOfWeek(double serial);
 // Proleptic Gregorian leap year and month length (28..31; 0 for a bad month).
 [[nodiscard]] bool IsGregorianLeapYear(int year);

@@ -1,0 +1,110 @@
+// Day serials in the proleptic Gregorian calendar, with astronomical year
+// numbering (1 BC is year 0), so that the arithmetic needs no special case at
+// the start of the era.
+//
+// The civil <-> day-count conversion follows H. Hinnant, "chrono-Compatible
+// Low-Level Date Algorithms": years are shifted to start on 1 March, so the
+// leap day is the last day of the shifted year and the month lengths of
+// March..January repeat with a period of five months (31 30 31 30 31), which
+// (153 * mp + 2) / 5 turns into the day of the shifted year. Days are grouped
+// into 400-year eras of 146097 days.
+#include "annotations/day_serial.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace tarnel {
+namespace {
+
+// Days from 1970-01-01 to a proleptic Gregorian date. Month 1..12; the day is
+// added arithmetically, so day 0 is the last day of the month before.
+constexpr std::int64_t DaysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d)
+{
+    y -= m <= 2 ? 1 : 0;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;                                  // [0, 399]
+    const std::int64_t mp = (m + 9) % 12;                                    // March = 0
+    const std::int64_t doy = (153 * mp + 2) / 5 + d - 1;                     // [0, 365]
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;          // [0, 146096]
+    return era * 146097 + doe - 719468;
+}
+
+constexpr CivilDate CivilFromDays(std::int64_t z)
+{
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;                               // [0, 146096]
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365; // [0, 399]
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);       // [0, 365]
+    const std::int64_t mp = (5 * doy + 2) / 153;                             // [0, 11]
+    const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;                     // [1, 31]
+    const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;                        // [1, 12]
+    const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    return CivilDate{static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)};
+}
+
+// Serial 0 is 30 December 1899 (so that 1 March 1900 is day 61).
+constexpr std::int64_t kSerialEpochFromUnix = DaysFromCivil(1899, 12, 30);
+static_assert(kSerialEpochFromUnix == -25569);
+static_assert(DaysFromCivil(2000, 1, 1) - kSerialEpochFromUnix == 36526);
+static_assert(CivilFromDays(DaysFromCivil(-4713, 11, 24)) == CivilDate{-4713, 11, 24});
+
+// Serials whose year would not fit an int (about +-5.8 million years keeps
+// every intermediate far inside 64 bits) are rejected rather than wrapped.
+constexpr double kMaxSerialMagnitude = 2.0e9;
+
+// The whole day of a serial, or nothing for NaN, infinities and serials
+// beyond any representable year.
+bool WholeDay(double serial, std::int64_t& day)
+{
+    if (!std::isfinite(serial) || std::fabs(serial) > kMaxSerialMagnitude)
+        return false;
+    day = static_cast<std::int64_t>(std::floor(serial));
+    return true;
+}
+
+} // namespace
+
+double EncodeDate(int year, int month, int day)
+{
+    return static_cast<double>(DaysFromCivil(year, month, day) - kSerialEpochFromUnix);
+}
+
+double EncodeTime(int hour, int minute, int second, int millisecond)
+{
+    const double ms = ((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond;
+    return ms / 86'400'000.0;
+}
+
+CivilDate DecodeDate(double serial)
+{
+    std::int64_t day = 0;
+    if (!WholeDay(serial, day))
+        return CivilDate{};
+    return CivilFromDays(day + kSerialEpochFromUnix);
+}
+
+int DayOfWeek(double serial)
+{
+    std::int64_t day = 0;
+    if (!WholeDay(serial, day))
+        return 0;
+    // Serial 0 (30 December 1899) was a Saturday, weekday 7.
+    const std::int64_t r = (day + 6) % 7;
+    return static_cast<int>(r < 0 ? r + 7 : r) + 1;
+}
+
+bool IsGregorianLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int GregorianDaysInMonth(int year, int month)
+{
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 0;
+    return month == 2 && IsGregorianLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+} // namespace tarnel
