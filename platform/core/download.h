@@ -1,0 +1,38 @@
+// Copies a web resource into a file, synchronously, over libcurl.
+//
+// A download either replaces the target file with the complete resource or
+// leaves the target exactly as it was: the body goes into a temporary file in
+// the target's folder and is renamed over the target only once the transfer
+// has finished without error. Only http and https are spoken, for the first
+// request and for every redirect, and an HTTP status of 400 or more counts as
+// failure. Certificates are checked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tarnel {
+
+struct DownloadLimits {
+    // Time allowed to resolve the host and open the connection.
+    long connect_timeout_ms = 3'000;
+    // Time allowed for the whole transfer, redirects included.
+    long total_timeout_ms = 15'000;
+    // A server that sends fewer than stall_min_bytes during stall_window_s
+    // seconds is given up on before the total time-out: a peer that accepts
+    // and then never answers should not hold the caller for the full 15 s.
+    long stall_window_s = 5;
+    long stall_min_bytes = 1;
+    // Largest body accepted; a bigger one fails the download.
+    std::int64_t max_bytes = 10 * 1024 * 1024;
+    // Most redirects followed.
+    long max_redirects = 5;
+};
+
+// Downloads `url` into `path`. True only when the complete body of a
+// successful (status below 400) http/https response is in `path`; on any
+// failure `path` is left untouched and no temporary file remains.
+[[nodiscard]] bool DownloadUrlToFile(const std::string& url, const std::string& path,
+                                     const DownloadLimits& limits = {});
+
+} // namespace tarnel
