@@ -1,0 +1,152 @@
+#include "app/communal/day_notes.h"
+
+#include "app/communal/communal.h"
+#include "platform/core/ini_file.h"
+#include "platform/core/text_encoding.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <tuple>
+
+namespace tarnel {
+namespace {
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month)
+{
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 0;
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+std::string RequireKey(int year, int month, int day)
+{
+    std::string key = NoteKey(year, month, day);
+    if (key.empty())
+        throw std::invalid_argument("not a date of the years 1 to 9999: " + std::to_string(year) +
+                                    "-" + std::to_string(month) + "-" + std::to_string(day));
+    return key;
+}
+
+} // namespace
+
+std::string NoteKey(int year, int month, int day)
+{
+    if (year < 1 || year > 9999 || day < 1 || day > DaysInMonth(year, month))
+        return {};
+    char key[9];
+    const int digits[8] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10,
+                           month / 10,  month % 10,      day / 10,       day % 10};
+    for (int i = 0; i < 8; ++i)
+        key[i] = char('0' + digits[i]);
+    return std::string(key, 8);
+}
+
+std::optional<NoteDate> ParseNoteKey(std::string_view key)
+{
+    if (key.size() != 8 || !std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const auto number = [&](size_t pos, size_t len) {
+        int n = 0;
+        for (size_t i = pos; i < pos + len; ++i)
+            n = n * 10 + (key[i] - '0');
+        return n;
+    };
+    const NoteDate date{number(0, 4), number(4, 2), number(6, 2)};
+    if (NoteKey(date.year, date.month, date.day).empty())
+        return std::nullopt;
+    return date;
+}
+
+std::string ToStoredNote(std::string_view utf8Text)
+{
+    std::string windowsText;
+    windowsText.reserve(utf8Text.size() + utf8Text.size() / 16);
+    for (size_t i = 0; i < utf8Text.size(); ++i) {
+        const char c = utf8Text[i];
+        if (c == '\r') {
+            windowsText += "\r\n";
+            if (i + 1 < utf8Text.size() && utf8Text[i + 1] == '\n')
+                ++i;
+        } else if (c == '\n') {
+            windowsText += "\r\n";
+        } else if (c != '\0') {
+            // U+0000 is the only character whose bytes hold a zero, which the
+            // stored form cannot carry (it would read back as another byte).
+            windowsText += c;
+        }
+    }
+    return ScrambleValue(Utf8ToGb18030(windowsText), kScrambleKey);
+}
+
+std::string FromStoredNote(std::string_view stored)
+{
+    const std::string text = Gb18030ToUtf8(UnscrambleValue(stored, kScrambleKey));
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+DayNotes::DayNotes() : file_(ExeDir() + std::string(kNotesFileName)) {}
+
+DayNotes::DayNotes(std::string file) : file_(std::move(file)) {}
+
+DayNotes DayNotes::InFolder(std::string_view folder)
+{
+    std::string file(folder);
+    if (!file.empty() && file.back() != '/')
+        file += '/';
+    file += kNotesFileName;
+    return DayNotes(std::move(file));
+}
+
+std::string DayNotes::Load(int year, int month, int day) const
+{
+    const std::string key = NoteKey(year, month, day);
+    if (key.empty())
+        return {};
+    return FromStoredNote(IniFile(file_).ReadString(kNotesSection, key));
+}
+
+void DayNotes::Save(int year, int month, int day, std::string_view text) const
+{
+    const std::string key = RequireKey(year, month, day);
+    if (!IniFile(file_).WriteString(kNotesSection, key, ToStoredNote(text)))
+        throw IniWriteError(file_);
+}
+
+void DayNotes::Delete(int year, int month, int day) const
+{
+    Save(year, month, day, {});
+}
+
+std::vector<DayNote> DayNotes::All() const
+{
+    std::vector<DayNote> notes;
+    for (IniEntry& entry : IniFile(file_).ReadSection(kNotesSection)) {
+        const std::optional<NoteDate> date = ParseNoteKey(entry.key);
+        if (!date || entry.value.empty())
+            continue;
+        std::string text = FromStoredNote(entry.value);
+        if (!text.empty())
+            notes.push_back({*date, std::move(entry.key), std::move(text)});
+    }
+    std::sort(notes.begin(), notes.end(), [](const DayNote& a, const DayNote& b) {
+        return std::tie(a.date.year, a.date.month, a.date.day) <
+               std::tie(b.date.year, b.date.month, b.date.day);
+    });
+    return notes;
+}
+
+} // namespace tarnel

@@ -1,0 +1,82 @@
+// Day notes: one free text per Gregorian date, kept in config.ini, section
+// "data", key "yyyymmdd" (22 April 2012 -> 20120422, 1 January of the year 10
+// -> 00100101), value the stored form (see communal.h) of the text's GB18030
+// bytes with CR LF line breaks -- the form the Windows program reads.
+//
+// Texts in this API are UTF-8 with "\n" line breaks (what a QPlainTextEdit
+// and the terminal use); the conversion to and from the stored form happens
+// here, so the window and the terminal tool store notes identically.
+//
+// A date's note is absent (no key), empty (key with an empty value, after a
+// delete or a save of an empty text) or present; absent and empty read alike.
+// Every call reads or writes the file afresh; writes are atomic and locked
+// (see platform/core/ini_file.h).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnel {
+
+inline constexpr std::string_view kNotesFileName = "config.ini";
+inline constexpr std::string_view kNotesSection = "data";
+
+struct NoteDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    friend bool operator==(const NoteDate&, const NoteDate&) = default;
+};
+
+// "yyyymmdd" of a proleptic Gregorian date of the years 1-9999; "" for
+// anything else (month 13, 30 February, year 0).
+[[nodiscard]] std::string NoteKey(int year, int month, int day);
+// The date of a key "yyyymmdd" (exactly eight digits naming a valid date).
+[[nodiscard]] std::optional<NoteDate> ParseNoteKey(std::string_view key);
+
+// Text of a note <-> its stored form. ToStoredNote turns every line break
+// ("\n", "\r\n" or a lone "\r") into CR LF, drops zero characters (they
+// cannot be stored) and converts to GB18030 before scrambling; FromStoredNote
+// reverses it and gives "\n" line breaks. Exposed for the terminal tool's
+// search and for tests.
+[[nodiscard]] std::string ToStoredNote(std::string_view utf8Text);
+[[nodiscard]] std::string FromStoredNote(std::string_view stored);
+
+struct DayNote {
+    NoteDate date;
+    std::string key;  // as in the file
+    std::string text; // UTF-8, "\n" line breaks, not empty
+};
+
+class DayNotes {
+public:
+    // The notes of the program: ExeDir() + "config.ini".
+    DayNotes();
+    // The notes in the file at this path.
+    explicit DayNotes(std::string file);
+    // The notes in config.ini of this folder (with or without a trailing "/").
+    [[nodiscard]] static DayNotes InFolder(std::string_view folder);
+
+    [[nodiscard]] const std::string& File() const noexcept { return file_; }
+
+    // The note of the date, "" when it has none or the date is not valid.
+    [[nodiscard]] std::string Load(int year, int month, int day) const;
+    // Stores text as the note of the date; an empty text equals Delete.
+    // Throws IniWriteError ("Unable to write to <file>") when the file cannot
+    // be written -- the file is then unchanged -- and std::invalid_argument
+    // for a date NoteKey rejects.
+    void Save(int year, int month, int day, std::string_view text) const;
+    // Leaves the date's key with an empty value (creating file, section and
+    // key when missing). Throws as Save does.
+    void Delete(int year, int month, int day) const;
+
+    // Every non-empty note whose key names a valid date, in date order.
+    [[nodiscard]] std::vector<DayNote> All() const;
+
+private:
+    std::string file_;
+};
+
+} // namespace tarnel

@@ -1,0 +1,79 @@
+// Private-profile INI files with the semantics the Windows program's files
+// have, so a file written by either program reads the same in the other:
+//   - "[name]" opens a section; "key=value" lines belong to the section above;
+//     blank lines, "; comments" and any other line are kept but carry nothing;
+//   - section and key names match without regard to ASCII letter case; where a
+//     name occurs twice, the first one counts;
+//   - a value is read without the blanks around it and without one pair of
+//     enclosing quotes ("..." or '...'); an empty value is a key all the same;
+//   - CR LF and LF line ends both read; a UTF-8 byte-order mark is skipped;
+//   - a write creates the file and the section when they are missing and
+//     changes only the one line it touches (or adds one), so every other byte
+//     of the file stays as it was; new lines use the file's own line end
+//     (CR LF in a new file, as the Windows program writes).
+// Values are byte strings; no length limit applies when reading.
+//
+// Every call opens the file afresh; nothing is cached. Reads take no lock:
+// writers replace the file by renaming a complete copy over it, so a reader
+// sees the old file or the new one, never half of either. Writers serialise
+// on an advisory lock (flock) of a side file ".NAME.lock" in the same folder
+// and re-read the file under that lock, so two processes writing different
+// keys at once both keep their key.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace tarnel {
+
+struct IniEntry {
+    std::string key;   // as spelt in the file
+    std::string value; // as ReadString returns it
+};
+
+class IniFile {
+public:
+    explicit IniFile(std::string path);
+
+    [[nodiscard]] const std::string& Path() const noexcept { return path_; }
+
+    // The value of the key in the section; "" when the file, the section or
+    // the key is missing or the file cannot be read.
+    [[nodiscard]] std::string ReadString(std::string_view section, std::string_view key) const;
+
+    // The entries of the section in file order, each key once (the first).
+    [[nodiscard]] std::vector<IniEntry> ReadSection(std::string_view section) const;
+
+    // Stores value under key in section. Returns false when the file could not
+    // be written (folder or file not writable, disk full, a name that cannot
+    // be stored such as one holding a line break); the file is then unchanged
+    // and *error, when given, tells why.
+    [[nodiscard]] bool WriteString(std::string_view section, std::string_view key,
+                                   std::string_view value, std::error_code* error = nullptr) const;
+
+private:
+    std::string path_;
+};
+
+// The text operations under IniFile, on a file's whole contents. Exposed for
+// tests and fuzzing; they touch no file.
+namespace ini_text {
+// Value of the key in the section, or nullopt when either is missing.
+[[nodiscard]] std::optional<std::string> Lookup(std::string_view text, std::string_view section,
+                                                std::string_view key);
+[[nodiscard]] std::vector<IniEntry> Section(std::string_view text, std::string_view section);
+// The text with key=value stored in section (see the rules above).
+[[nodiscard]] std::string Store(std::string_view text, std::string_view section,
+                                std::string_view key, std::string_view value);
+// Whether a section name, key name and value can be stored without breaking
+// the file: no line breaks or zero bytes anywhere; names not empty, without
+// blanks around them, a section name without "]", a key name without "=" and
+// not starting with "[" or ";". (A value with blanks or quotes around it is
+// stored, but reads back without them, as in the Windows program.)
+[[nodiscard]] bool CanStore(std::string_view section, std::string_view key, std::string_view value);
+} // namespace ini_text
+
+} // namespace tarnel
