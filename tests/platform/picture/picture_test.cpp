@@ -1,0 +1,175 @@
+#include "platform/qt/picture.h"
+
+#include "test_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QMovie>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using tarnel::testing::Encode;
+using tarnel::testing::SolidFramesGif;
+using tarnel::testing::TwoColourImage;
+
+// Icons and animations go through QPixmap, which needs a GUI application.
+class GuiApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { app_ = std::make_unique<QGuiApplication>(argc_, argv_); }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "picture_test";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QGuiApplication> app_;
+};
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
+
+const QColor kRed(220, 20, 30);
+const QColor kBlue(20, 40, 210);
+
+// Colours after a lossy round trip: each channel within `tolerance`.
+bool Near(QColor a, QColor b, int tolerance = 12)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+class PictureFileTest : public ::testing::Test {
+protected:
+    std::string Write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir_.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path.toStdString();
+    }
+    QTemporaryDir dir_;
+};
+
+// Patches the frame size of the first baseline-JPEG frame header.
+QByteArray WithJpegSize(QByteArray jpeg, int width, int height)
+{
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    EXPECT_GE(sof, 0);
+    jpeg[sof + 5] = static_cast<char>(height >> 8);
+    jpeg[sof + 6] = static_cast<char>(height & 0xFF);
+    jpeg[sof + 7] = static_cast<char>(width >> 8);
+    jpeg[sof + 8] = static_cast<char>(width & 0xFF);
+    return jpeg;
+}
+
+QByteArray WithLittleEndian32(QByteArray bytes, int offset, int value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+TEST_F(PictureFileTest, LoadsEachFormatChosenByExtensionInAnyCase)
+{
+    const QImage still = TwoColourImage({32, 16}, kRed, kBlue);
+    const QImage icon = TwoColourImage({32, 32}, kRed, kBlue);
+    const QImage grey = TwoColourImage({32, 16}, QColor(40, 40, 40), QColor(200, 200, 200))
+                            .convertToFormat(QImage::Format_Grayscale8);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QSize size;
+        QColor left, right;
+    };
+    const Case cases[] = {
+        {"a.jpg", Encode(still, "jpg"), {32, 16}, kRed, kBlue},
+        {"b.JPEG", Encode(still, "jpg"), {32, 16}, kRed, kBlue},
+        {"c.Jpg", Encode(grey, "jpg"), {32, 16}, QColor(40, 40, 40), QColor(200, 200, 200)},
+        {"d.bmp", Encode(still, "bmp"), {32, 16}, kRed, kBlue},
+        {"e.BMP", Encode(still, "bmp"), {32, 16}, kRed, kBlue},
+        {"f.ico", Encode(icon, "ico"), {32, 32}, kRed, kBlue},
+        {"g.GIF", SolidFramesGif(32, 16, {kRed, kBlue}, {0}), {32, 16}, kRed, kRed},
+        {"h.gif", SolidFramesGif(32, 16, {kRed, kBlue}, {1}), {32, 16}, kBlue, kBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = tarnel::LoadPictureFile(Write(c.name, c.bytes));
+        ASSERT_TRUE(result.picture) << result.error;
+        EXPECT_EQ(result.picture->Size(), c.size);
+        const QImage image = result.picture->CurrentImage();
+        ASSERT_EQ(image.size(), c.size);
+        EXPECT_TRUE(Near(image.pixelColor(2, 2), c.left)) << image.pixelColor(2, 2).name().toStdString();
+        EXPECT_TRUE(Near(image.pixelColor(c.size.width() - 3, 2), c.right));
+    }
+}
+
+TEST_F(PictureFileTest, GifIsALoopingAnimation)
+{
+    const auto result = tarnel::LoadPictureFile(Write("anim.gif", SolidFramesGif(8, 8, {kRed, kBlue}, {0, 1, 0})));
+    ASSERT_TRUE(result.picture) << result.error;
+    ASSERT_TRUE(result.picture->IsAnimated());
+    QMovie* movie = result.picture->Movie();
+    EXPECT_EQ(movie->frameCount(), 3);
+    EXPECT_EQ(movie->loopCount(), -1); // the file asks to loop forever
+    EXPECT_TRUE(Near(result.picture->CurrentImage().pixelColor(0, 0), kRed));
+    ASSERT_TRUE(movie->jumpToNextFrame());
+    EXPECT_TRUE(Near(result.picture->CurrentImage().pixelColor(0, 0), kBlue));
+}
+
+TEST_F(PictureFileTest, RefusesWhatItCannotShowWithAMessage)
+{
+    const QByteArray jpeg = Encode(TwoColourImage({16, 16}, kRed, kBlue), "jpg");
+    const QByteArray bmp = Encode(TwoColourImage({16, 16}, kRed, kBlue), "bmp");
+    QByteArray big_gif = SolidFramesGif(8, 8, {kRed}, {0});
+    big_gif[6] = static_cast<char>(9000 & 0xFF); // logical screen width 9000
+    big_gif[7] = static_cast<char>(9000 >> 8);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* message_part;
+    };
+    const Case cases[] = {
+        {"fname1.png", Encode(TwoColourImage({4, 4}, kRed, kBlue), "png"), "Unknown picture file extension (.png)"},
+        {"fname1.Tiff", "whatever", "Unknown picture file extension (.Tiff)"},
+        {"fname1", "no extension at all", "Unknown picture file extension (.)"},
+        {"text.jpg", "<html>not found</html>", "Not a JPEG file"},
+        {"empty.jpeg", "", "JPEG"},
+        {"header-only.jpg", jpeg.left(20), "JPEG"},
+        {"huge.jpg", WithJpegSize(jpeg, 9000, 16), "Picture too large (9000 x 16"},
+        {"tall.jpg", WithJpegSize(jpeg, 16, 8193), "Picture too large (16 x 8193"},
+        {"text.bmp", "BM nonsense", "BMP"},
+        {"huge.bmp", WithLittleEndian32(WithLittleEndian32(bmp, 18, 9000), 22, 9000), "too large"},
+        {"text.gif", "GIF89a\x01", "GIF"},
+        {"huge.gif", big_gif, "Picture too large (9000 x 8"},
+        {"text.ico", "\0\0\1\0", "icon"},
+        {"drawing.emf", "EMF data", "metafile"},
+        {"drawing.WMF", "WMF data", "metafile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = tarnel::LoadPictureFile(Write(c.name, c.bytes));
+        EXPECT_FALSE(result.picture);
+        EXPECT_NE(result.error.find(c.message_part), std::string::npos) << result.error;
+    }
+}
+
+TEST_F(PictureFileTest, MissingFileOfAKnownTypeIsAnError)
+{
+    const auto result = tarnel::LoadPictureFile(dir_.filePath("absent.jpg").toStdString());
+    EXPECT_FALSE(result.picture);
+    EXPECT_NE(result.error.find("absent.jpg"), std::string::npos) << result.error;
+}
+
+TEST(PictureFileExtension, IsThePartAfterTheLastDotOfTheName)
+{
+    EXPECT_EQ(tarnel::PictureFileExtension("/opt/tarnel/fname1.JPG"), "JPG");
+    EXPECT_EQ(tarnel::PictureFileExtension("/opt/tarnel.d/fname1"), "");
+    EXPECT_EQ(tarnel::PictureFileExtension("archive.tar.gz"), "gz");
+}
+
+} // namespace
