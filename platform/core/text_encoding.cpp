@@ -13,6 +13,106 @@ constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 constexpr std::string_view kReplacementGb18030 = "\x84\x31\xA4\x37";
 constexpr std::string_view kEuroUtf8 = "\xE2\x82\xAC";
 
+// Private-use code points that code page 936 and GB18030-2000 gave two-byte
+// codes to, standing in for characters Unicode lacked then. Later GB18030
+// mappings (glibc's among them) give those two-byte codes to the standard
+// characters (A6D9 -> U+FE10, FE59 -> U+9FB4, ...) and leave the private-use
+// code points without a code, so iconv refuses them. Eighteen of them take
+// the four-byte code their standard counterpart used to have, as GB18030-2022
+// assigns; that code is free in glibc's table, so they round-trip. The other
+// six stood for Extension B ideographs whose four-byte codes are still in use:
+// they keep their old two-byte codes (which the Windows program reads as the
+// same private-use characters) and come back as the ideograph itself.
+struct PrivateUseCode {
+    char32_t codePoint;
+    std::string_view gb18030;
+};
+constexpr PrivateUseCode kPrivateUseCodes[] = {
+    {0xE78D, "\x84\x31\x82\x36"}, {0xE78E, "\x84\x31\x82\x38"}, {0xE78F, "\x84\x31\x82\x37"},
+    {0xE790, "\x84\x31\x82\x39"}, {0xE791, "\x84\x31\x83\x30"}, {0xE792, "\x84\x31\x83\x31"},
+    {0xE793, "\x84\x31\x83\x32"}, {0xE794, "\x84\x31\x83\x33"}, {0xE795, "\x84\x31\x83\x34"},
+    {0xE796, "\x84\x31\x83\x35"}, {0xE81E, "\x82\x35\x90\x37"}, {0xE826, "\x82\x35\x90\x38"},
+    {0xE82B, "\x82\x35\x90\x39"}, {0xE82C, "\x82\x35\x91\x30"}, {0xE832, "\x82\x35\x91\x31"},
+    {0xE843, "\x82\x35\x91\x32"}, {0xE854, "\x82\x35\x91\x33"}, {0xE864, "\x82\x35\x91\x34"},
+    {0xE816, "\xFE\x51"}, {0xE817, "\xFE\x52"}, {0xE818, "\xFE\x53"},
+    {0xE831, "\xFE\x6C"}, {0xE83B, "\xFE\x76"}, {0xE855, "\xFE\x91"},
+};
+
+// Length of the well-formed UTF-8 sequence at the start of bytes and its code
+// point; length 0 when there is none.
+struct Utf8Char {
+    size_t length = 0;
+    char32_t codePoint = 0;
+};
+
+Utf8Char DecodeUtf8(std::string_view bytes)
+{
+    if (bytes.empty())
+        return {};
+    const unsigned char lead = static_cast<unsigned char>(bytes[0]);
+    if (lead < 0x80)
+        return {1, lead};
+    size_t extra = 0;
+    char32_t cp = 0;
+    char32_t least = 0; // smallest code point of this length (no overlong forms)
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1, cp = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, cp = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, cp = lead & 0x07, least = 0x10000;
+    } else {
+        return {};
+    }
+    if (bytes.size() <= extra)
+        return {};
+    for (size_t k = 1; k <= extra; ++k) {
+        const unsigned char c = static_cast<unsigned char>(bytes[k]);
+        if ((c & 0xC0) != 0x80)
+            return {};
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return {};
+    return {extra + 1, cp};
+}
+
+std::string EncodeUtf8(char32_t cp)
+{
+    std::string s;
+    if (cp < 0x80) {
+        s += char(cp);
+    } else if (cp < 0x800) {
+        s += char(0xC0 | (cp >> 6));
+        s += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += char(0xE0 | (cp >> 12));
+        s += char(0x80 | ((cp >> 6) & 0x3F));
+        s += char(0x80 | (cp & 0x3F));
+    } else {
+        s += char(0xF0 | (cp >> 18));
+        s += char(0x80 | ((cp >> 12) & 0x3F));
+        s += char(0x80 | ((cp >> 6) & 0x3F));
+        s += char(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+// Bytes a GB18030 decoder should treat as one unit when it cannot map them:
+// a four-byte code (81-FE 30-39 81-FE 30-39), a two-byte code (81-FE
+// 40-7E/80-FE), else one byte.
+size_t Gb18030UnitLength(std::string_view bytes)
+{
+    const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const auto lead = [](unsigned char c) { return c >= 0x81 && c <= 0xFE; };
+    const auto digit = [](unsigned char c) { return c >= 0x30 && c <= 0x39; };
+    if (bytes.size() >= 4 && lead(at(0)) && digit(at(1)) && lead(at(2)) && digit(at(3)))
+        return 4;
+    if (bytes.size() >= 2 && lead(at(0)) && at(1) >= 0x40 && at(1) <= 0xFE && at(1) != 0x7F)
+        return 2;
+    return 1;
+}
+
 class IconvHandle {
 public:
     IconvHandle(const char* to, const char* from) : cd_(iconv_open(to, from))
@@ -59,14 +159,33 @@ std::string Convert(std::string_view input, Source source)
             out.append(replacement);
             break;
         }
-        // EILSEQ: skip one byte and mark the spot, so one bad byte costs one
-        // character and never the rest of the note.
-        if (!fromUtf8 && static_cast<unsigned char>(*in) == 0x80)
+        // EILSEQ: a character iconv cannot convert. Give the private-use
+        // characters their codes; otherwise mark the spot and go on, so one
+        // bad character never costs the rest of the note.
+        const std::string_view rest(in, inLeft);
+        size_t skip = 1;
+        if (fromUtf8) {
+            const Utf8Char ch = DecodeUtf8(rest);
+            std::string_view code = replacement;
+            if (ch.length > 0) {
+                skip = ch.length;
+                for (const PrivateUseCode& p : kPrivateUseCodes)
+                    if (p.codePoint == ch.codePoint)
+                        code = p.gb18030;
+            }
+            out.append(code);
+        } else if (static_cast<unsigned char>(rest[0]) == 0x80) {
             out.append(kEuroUtf8); // code page 936's single-byte euro sign
-        else
-            out.append(replacement);
-        ++in;
-        --inLeft;
+        } else {
+            skip = Gb18030UnitLength(rest);
+            std::string decoded(replacement);
+            for (const PrivateUseCode& p : kPrivateUseCodes)
+                if (rest.substr(0, skip) == p.gb18030)
+                    decoded = EncodeUtf8(p.codePoint);
+            out.append(decoded);
+        }
+        in += skip;
+        inLeft -= skip;
     }
     return out;
 }
@@ -85,36 +204,11 @@ std::string Gb18030ToUtf8(std::string_view gb18030)
 
 bool IsValidUtf8(std::string_view bytes)
 {
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        char32_t cp = 0;
-        char32_t least = 0; // smallest code point allowed for this length (no overlong forms)
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1, cp = lead & 0x1F, least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, cp = lead & 0x0F, least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, cp = lead & 0x07, least = 0x10000;
-        } else {
+    while (!bytes.empty()) {
+        const size_t length = DecodeUtf8(bytes).length;
+        if (length == 0)
             return false;
-        }
-        if (bytes.size() - i <= size_t(extra))
-            return false; // sequence cut off at the end
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned char c = static_cast<unsigned char>(bytes[i + size_t(k)]);
-            if ((c & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += size_t(extra) + 1;
+        bytes.remove_prefix(length);
     }
     return true;
 }

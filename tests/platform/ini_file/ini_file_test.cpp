@@ -1,0 +1,280 @@
+// The INI layer: Windows reading rules on hand-made files, writes that change
+// one line and nothing else, and writes that fail without touching the file.
+#include "platform/core/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tarnel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "tarnel-ini-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// --- Reading ---------------------------------------------------------------
+
+struct LookupCase {
+    const char* note;
+    std::string text;
+    const char* section;
+    const char* key;
+    std::optional<std::string> expected;
+};
+
+TEST(IniText, LookupFollowsTheWindowsReadingRules)
+{
+    const std::string windowsFile = "[Data]\r\n20120422=F44E06\r\nEmpty=\r\n\r\n[Other]\r\nkey=2\r\n";
+    const LookupCase cases[] = {
+        {"exact names", windowsFile, "Data", "20120422", "F44E06"},
+        {"section name in another case", windowsFile, "DATA", "20120422", "F44E06"},
+        {"key name in another case", windowsFile, "other", "KEY", "2"},
+        {"empty value is a key", windowsFile, "data", "empty", ""},
+        {"key of another section", windowsFile, "data", "key", std::nullopt},
+        {"missing section", windowsFile, "nothere", "key", std::nullopt},
+        {"empty file", "", "data", "key", std::nullopt},
+        {"LF line ends", "[a]\nk=v\n", "a", "k", "v"},
+        {"last line without line end", "[a]\r\nk=v", "a", "k", "v"},
+        {"blanks around names and value", "  [ a ]  \n\t k \t=  v w \t\n", "a", "k", "v w"},
+        {"double quotes stripped", "[a]\nk=\"quoted text\"\n", "a", "k", "quoted text"},
+        {"single quotes stripped", "[a]\nk='x'\n", "a", "k", "x"},
+        {"unmatched quote kept", "[a]\nk=\"x\n", "a", "k", "\"x"},
+        {"first of two keys", "[a]\nk=1\nK=2\n", "a", "k", "1"},
+        {"first of two sections", "[a]\nk=1\n[b]\n[A]\nk=2\nj=3\n", "a", "j", std::nullopt},
+        {"comment is no key", "[a]\n;k=1\n", "a", ";k", std::nullopt},
+        {"line without = is no key", "[a]\nk\n", "a", "k", std::nullopt},
+        {"value holding =", "[a]\nk=x=y\n", "a", "k", "x=y"},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF[a]\nk=v\n", "a", "k", "v"},
+        {"entries before any section", "k=v\n[a]\n", "a", "k", std::nullopt},
+    };
+    for (const LookupCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        EXPECT_EQ(ini_text::Lookup(c.text, c.section, c.key), c.expected);
+    }
+}
+
+TEST(IniText, SectionListsEachKeyOnceInFileOrder)
+{
+    const std::string text = "[x]\r\na=0\r\n[data]\r\nb=1\r\n; note\r\nA=2\r\nB=3\r\nc=\r\n[data]\r\nd=4\r\n";
+    const std::vector<IniEntry> entries = ini_text::Section(text, "DATA");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].key, "b");
+    EXPECT_EQ(entries[0].value, "1");
+    EXPECT_EQ(entries[1].key, "A");
+    EXPECT_EQ(entries[1].value, "2");
+    EXPECT_EQ(entries[2].key, "c");
+    EXPECT_EQ(entries[2].value, "");
+}
+
+// --- Writing, at the text level ----------------------------------------------
+
+struct StoreCase {
+    const char* note;
+    std::string before;
+    const char* section;
+    const char* key;
+    const char* value;
+    std::string after;
+};
+
+TEST(IniText, StoreChangesOneLineAndKeepsEveryOtherByte)
+{
+    const StoreCase cases[] = {
+        {"new file, Windows line ends", "", "data", "20120422", "F44E06",
+         "[data]\r\n20120422=F44E06\r\n"},
+        {"replace keeps key spelling, blanks and other lines", "; kept\r\n[Data]\r\nKEY = old \r\nnext=1\r\n",
+         "data", "key", "new", "; kept\r\n[Data]\r\nKEY = new\r\nnext=1\r\n"},
+        {"empty value stays a key", "[a]\r\nk=F44E06\r\n", "a", "k", "", "[a]\r\nk=\r\n"},
+        {"new key after the section's last entry, LF file", "[a]\nx=1\n\n[b]\ny=2\n", "A", "z", "3",
+         "[a]\nx=1\nz=3\n\n[b]\ny=2\n"},
+        {"new key into an empty section", "[a]\n[b]\ny=2\n", "a", "z", "3", "[a]\nz=3\n[b]\ny=2\n"},
+        {"last line without line end", "[a]\r\nx=1", "a", "z", "3", "[a]\r\nx=1\r\nz=3\r\n"},
+        {"new section after a blank line", "[a]\nx=1\n", "b", "k", "v", "[a]\nx=1\n\n[b]\nk=v\n"},
+        {"new section, file already ends blank", "[a]\nx=1\n\n", "b", "k", "v", "[a]\nx=1\n\n[b]\nk=v\n"},
+        {"only the first of two sections", "[a]\nk=1\n[A]\nk=2\n", "a", "k", "9", "[a]\nk=9\n[A]\nk=2\n"},
+        {"mixed line ends kept as they are", "[a]\nx=1\r\ny=2\n", "a", "y", "5", "[a]\nx=1\r\ny=5\n"},
+        {"byte-order mark kept", "\xEF\xBB\xBF[a]\r\n", "a", "k", "v", "\xEF\xBB\xBF[a]\r\nk=v\r\n"},
+    };
+    for (const StoreCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        const std::string after = ini_text::Store(c.before, c.section, c.key, c.value);
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(ini_text::Lookup(after, c.section, c.key), std::string(c.value));
+    }
+}
+
+TEST(IniText, NamesAndValuesThatWouldBreakTheFileAreRefused)
+{
+    EXPECT_TRUE(ini_text::CanStore("data", "20120422", ""));
+    EXPECT_TRUE(ini_text::CanStore("kelvopath", "fname1", "http://x/a b.jpg"));
+    EXPECT_FALSE(ini_text::CanStore("data", "k", "two\nlines"));
+    EXPECT_FALSE(ini_text::CanStore("data", "k", "cr\rhere"));
+    EXPECT_FALSE(ini_text::CanStore("data", "k", std::string("zero\0byte", 9)));
+    EXPECT_FALSE(ini_text::CanStore("da]ta", "k", "v"));
+    EXPECT_FALSE(ini_text::CanStore("data", "k=1", "v"));
+    EXPECT_FALSE(ini_text::CanStore("data", "[k", "v"));
+    EXPECT_FALSE(ini_text::CanStore("data", ";k", "v"));
+    EXPECT_FALSE(ini_text::CanStore("", "k", "v"));
+    EXPECT_FALSE(ini_text::CanStore("data", "", "v"));
+    EXPECT_FALSE(ini_text::CanStore("data", " k", "v"));
+}
+
+// --- Files -----------------------------------------------------------------------
+
+TEST(IniFile, MissingFileReadsEmptyAndFirstWriteCreatesIt)
+{
+    TempFolder folder;
+    const IniFile ini(folder.File("config.ini"));
+    EXPECT_EQ(ini.ReadString("data", "k"), "");
+    EXPECT_TRUE(ini.ReadSection("data").empty());
+    ASSERT_TRUE(ini.WriteString("data", "k", "v"));
+    EXPECT_EQ(ReadFile(ini.Path()), "[data]\r\nk=v\r\n");
+    EXPECT_EQ(ini.ReadString("DATA", "K"), "v");
+}
+
+TEST(IniFile, ValuesOfAnyLengthReadBackWhole)
+{
+    TempFolder folder;
+    const IniFile ini(folder.File("config.ini"));
+    std::string longValue;
+    for (int i = 0; i < 9000; ++i)
+        longValue += "0123456789ABCDEF"[i % 16];
+    ASSERT_TRUE(ini.WriteString("data", "long", longValue));
+    EXPECT_EQ(ini.ReadString("data", "long"), longValue);
+}
+
+TEST(IniFile, RewriteKeepsTheFilesModeAndFollowsSymbolicLinks)
+{
+    TempFolder folder;
+    const std::string real = folder.File("real.ini");
+    WriteFile(real, "[a]\nk=1\n");
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    const std::string link = folder.File("link.ini");
+    fs::create_symlink(real, link);
+
+    ASSERT_TRUE(IniFile(link).WriteString("a", "k", "2"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFile(real), "[a]\nk=2\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(IniFile, WriteIntoAMissingFolderFailsWithTheReason)
+{
+    TempFolder folder;
+    const IniFile ini(folder.File("no-such-folder/config.ini"));
+    std::error_code error;
+    EXPECT_FALSE(ini.WriteString("data", "k", "v", &error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(fs::exists(folder.File("no-such-folder")));
+}
+
+TEST(IniFile, UnreadableFileIsNotReplaced)
+{
+    // A folder in the file's place cannot be read as a file; a writer that
+    // took it for an empty file would replace whatever is there.
+    TempFolder folder;
+    const std::string path = folder.File("config.ini");
+    fs::create_directory(path);
+    WriteFile(path + "/inside", "kept");
+    std::error_code error;
+    EXPECT_FALSE(IniFile(path).WriteString("data", "k", "v", &error));
+    EXPECT_TRUE(error);
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(ReadFile(path + "/inside"), "kept");
+}
+
+TEST(IniFile, ReadOnlyFileIsNotWritten)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind the superuser";
+    TempFolder folder;
+    const std::string path = folder.File("config.ini");
+    WriteFile(path, "[data]\r\nk=1\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    EXPECT_FALSE(IniFile(path).WriteString("data", "k", "2"));
+    EXPECT_EQ(ReadFile(path), "[data]\r\nk=1\r\n");
+}
+
+TEST(IniFile, WriteCutShortByTheDiskLeavesTheOldFile)
+{
+    // A file-size limit makes the copy's write fail part-way, as a full disk
+    // would, and binds every user, the superuser included.
+    TempFolder folder;
+    const std::string path = folder.File("config.ini");
+    const std::string before = "[data]\r\n20120422=F44E06\r\n";
+    WriteFile(path, before);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::error_code error;
+        const bool written = IniFile(path).WriteString("data", "big", std::string(10000, 'A'), &error);
+        ::_exit(written ? 10 : error == std::errc::file_too_large ? 0 : 11);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: the write succeeded, 11: another error";
+    EXPECT_EQ(ReadFile(path), before);
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+            << "left behind: " << entry.path();
+}
+
+TEST(IniFile, CopiesAbandonedByAKilledWriterAreRemovedByTheNextWrite)
+{
+    TempFolder folder;
+    const std::string path = folder.File("config.ini");
+    const std::string abandoned = folder.File(".config.ini.tmp-123-0-42");
+    WriteFile(abandoned, "[data]\r\nhalf");
+    const std::string unrelated = folder.File(".other.ini.tmp-1");
+    WriteFile(unrelated, "x");
+    ASSERT_TRUE(IniFile(path).WriteString("data", "k", "v"));
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_TRUE(fs::exists(unrelated));
+}
+
+} // namespace
+} // namespace tarnel
