@@ -1,0 +1,61 @@
+#include "app/ui/banners.h"
+
+#include "app/communal/promotion.h"
+#include "platform/qt/picture.h"
+#include "platform/qt/skin_link_image.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <filesystem>
+
+namespace tarnel {
+namespace {
+
+// Both banners are this high; the strip's layout keeps the top one at the
+// strip's height, the memo's banner takes it as it is.
+constexpr int kBannerHeight = 48;
+
+bool IsExistingFile(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+} // namespace
+
+void DrawBannerPlaceholder(TSkinLinkImage* image)
+{
+    QImage canvas(image->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setPen(QColor(255, 0, 0));
+    painter.setBrush(Qt::white);
+    // A 10 x 10 square from the corner: Qt's outline covers width + 1 pixels.
+    painter.drawRect(0, 0, 9, 9);
+    painter.setPen(Qt::black);
+    painter.drawText(canvas.rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     QString::fromUtf8("点击领取神秘大奖！"));
+    painter.end();
+    image->SetPicture(std::make_unique<Picture>(std::move(canvas)));
+}
+
+void LoadBanner(TSkinLinkImage* image, const std::string& bannerKey, const std::string& tag)
+{
+    image->SetHeight(kBannerHeight);
+    const BannerSettings banner = ReadBannerSettings(tag, bannerKey);
+    const std::string localFile = LocalPictureFileName(bannerKey, banner.pictureAddress);
+
+    if (DownloadToFile(banner.pictureAddress, localFile) || IsExistingFile(localFile)) {
+        PictureLoadResult loaded = LoadPictureFile(localFile);
+        if (!loaded.picture)
+            throw BannerPictureError(loaded.error);
+        image->SetPicture(std::move(loaded.picture));
+        image->SetURL(banner.linkAddress);
+        return;
+    }
+    DrawBannerPlaceholder(image);
+    image->SetURL(SiteBaseAddress());
+}
+
+} // namespace tarnel

@@ -1,0 +1,247 @@
+#include "app/ui/banners.h"
+
+#include "app/communal/communal.h"
+#include "app/communal/promotion.h"
+#include "platform/qt/skin_link_image.h"
+#include "platform/qt/url_open.h"
+#include "tests/platform/download/loopback_server.h"
+#include "tests/platform/picture/test_pictures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using tarnel::TSkinLinkImage;
+using tarnel::testing::LoopbackServer;
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+std::set<QString> FileNames(const QString& folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    return {names.begin(), names.end()};
+}
+
+const QColor kRed(230, 10, 10);
+const QColor kBlue(10, 10, 230);
+const QColor kGreen(10, 200, 10);
+
+bool Near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) <= 16 && std::abs(a.green() - b.green()) <= 16 &&
+           std::abs(a.blue() - b.blue()) <= 16;
+}
+
+} // namespace
+
+class BannersTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> root_;
+    QString data_, site_;
+    std::vector<std::string> opened_;
+    tarnel::UrlOpener previous_opener_;
+
+    // The site's settings file: the picture and link address of each banner.
+    void PublishSettings(const std::string& path1, const std::string& link1, const std::string& path2,
+                         const std::string& link2)
+    {
+        const std::string file = (site_ + "/kelvo.rar").toStdString();
+        tarnel::IniValue(file, tarnel::kIniWrite, "kelvopath", "fname1", path1);
+        tarnel::IniValue(file, tarnel::kIniWrite, "kelvolink", "fname1", link1);
+        tarnel::IniValue(file, tarnel::kIniWrite, "kelvopath", "fname2", path2);
+        tarnel::IniValue(file, tarnel::kIniWrite, "kelvolink", "fname2", link2);
+    }
+
+    void PublishPictures()
+    {
+        WriteFile(site_ + "/top.jpg",
+                  tarnel::testing::Encode(tarnel::testing::TwoColourImage({60, 30}, kRed, kBlue), "jpg"));
+        WriteFile(site_ + "/memo.gif", tarnel::testing::SolidFramesGif(40, 20, {kGreen, kBlue}, {0, 1}));
+    }
+
+    // Clicks the banner and returns what was opened (empty: nothing).
+    std::string ClickOpens(TSkinLinkImage& image)
+    {
+        opened_.clear();
+        image.show();
+        if (!QTest::qWaitForWindowExposed(&image))
+            return "not exposed";
+        QTest::mouseClick(&image, Qt::LeftButton, {}, QPoint(5, 5));
+        return opened_.empty() ? std::string() : opened_.front();
+    }
+
+    static QColor PixelAt(TSkinLinkImage& image, int x, int y) { return image.grab().toImage().pixelColor(x, y); }
+
+private Q_SLOTS:
+    void init()
+    {
+        root_ = std::make_unique<QTemporaryDir>();
+        data_ = root_->filePath("data");
+        site_ = root_->filePath("site");
+        QDir().mkpath(data_);
+        QDir().mkpath(site_);
+        qputenv("TARNEL_DATA_DIR", data_.toUtf8());
+        // Nobody listens on port 1: "no network".
+        qputenv("TARNEL_SITE_BASE", "http://127.0.0.1:1/");
+        previous_opener_ = tarnel::SetUrlOpener([this](const QUrl& url) { opened_.push_back(url.toString().toStdString()); });
+    }
+    void cleanup()
+    {
+        tarnel::SetUrlOpener(previous_opener_);
+        qunsetenv("TARNEL_DATA_DIR");
+        qunsetenv("TARNEL_SITE_BASE");
+        root_.reset();
+    }
+
+    void withoutNetworkOrFilesBothBannersShowThePlaceholder()
+    {
+        QVERIFY(!tarnel::FetchPromotionSettings("kelvo"));
+        for (const char* key : {"fname1", "fname2"}) {
+            TSkinLinkImage image;
+            image.resize(300, 10);
+            tarnel::LoadBanner(&image, key, "kelvo");
+            QCOMPARE(image.height(), 48);
+            QCOMPARE(image.URL(), std::string("http://127.0.0.1:1/"));
+            // The red square in the corner, white inside and beside it.
+            QCOMPARE(PixelAt(image, 0, 0), QColor(255, 0, 0));
+            QCOMPARE(PixelAt(image, 0, 9), QColor(255, 0, 0));
+            QCOMPARE(PixelAt(image, 299, 47), QColor(Qt::white));
+            QCOMPARE(ClickOpens(image), std::string("http://127.0.0.1:1/"));
+        }
+        QCOMPARE(FileNames(data_), std::set<QString>{});
+    }
+
+    void picturesAreDownloadedShownLinkedAndKeptForTheNextRun()
+    {
+        PublishPictures();
+        {
+            LoopbackServer site(site_.toStdString());
+            qputenv("TARNEL_SITE_BASE", site.Url().c_str());
+            PublishSettings(site.Url("top.jpg"), "http://127.0.0.1/one", site.Url("memo.gif"),
+                            "https://127.0.0.1/two");
+            QVERIFY(tarnel::FetchPromotionSettings("kelvo"));
+            TSkinLinkImage top, memo;
+            tarnel::LoadBanner(&top, "fname1", "kelvo");
+            tarnel::LoadBanner(&memo, "fname2", "kelvo");
+            QCOMPARE(FileNames(data_), (std::set<QString>{"SetConfig.ini", "fname1.jpg", "fname2.gif"}));
+            QVERIFY(Near(PixelAt(top, 2, 2), kRed));
+            QVERIFY(Near(PixelAt(top, 57, 27), kBlue));
+            QVERIFY(Near(PixelAt(memo, 2, 2), kGreen) || Near(PixelAt(memo, 2, 2), kBlue));
+            QVERIFY(memo.GetPicture()->IsAnimated());
+            QCOMPARE(ClickOpens(top), std::string("http://127.0.0.1/one"));
+            QCOMPARE(ClickOpens(memo), std::string("https://127.0.0.1/two"));
+        }
+        // Next run, the site is gone: the kept pictures and links serve.
+        QVERIFY(!tarnel::FetchPromotionSettings("kelvo"));
+        TSkinLinkImage top, memo;
+        tarnel::LoadBanner(&top, "fname1", "kelvo");
+        tarnel::LoadBanner(&memo, "fname2", "kelvo");
+        QVERIFY(Near(PixelAt(top, 2, 2), kRed));
+        QVERIFY(memo.GetPicture()->IsAnimated());
+        QCOMPARE(ClickOpens(top), std::string("http://127.0.0.1/one"));
+        QCOMPARE(ClickOpens(memo), std::string("https://127.0.0.1/two"));
+    }
+
+    // Links from a downloaded file that are not web addresses, or empty,
+    // leave the picture in place and make a click do nothing.
+    void linksThatAreNotWebAddressesAreNeverOpened_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("empty") << "";
+        QTest::newRow("local file") << "file:///etc/passwd";
+        QTest::newRow("script") << "javascript:alert(document.cookie)";
+        QTest::newRow("program") << "/bin/sh";
+    }
+    void linksThatAreNotWebAddressesAreNeverOpened()
+    {
+        QFETCH(QString, link);
+        PublishPictures();
+        LoopbackServer site(site_.toStdString());
+        qputenv("TARNEL_SITE_BASE", site.Url().c_str());
+        PublishSettings(site.Url("top.jpg"), link.toStdString(), "", "");
+        QVERIFY(tarnel::FetchPromotionSettings("kelvo"));
+        TSkinLinkImage top;
+        tarnel::LoadBanner(&top, "fname1", "kelvo");
+        QVERIFY(Near(PixelAt(top, 2, 2), kRed));
+        QCOMPARE(ClickOpens(top), std::string());
+    }
+
+    void unshowablePicturesRaiseTheirErrorAndLeaveTheLinkUnset_data()
+    {
+        QTest::addColumn<QString>("served");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("png") << "top.png"
+                             << tarnel::testing::Encode(tarnel::testing::TwoColourImage({8, 8}, kRed, kBlue), "png")
+                             << "Unknown picture file extension (.png)";
+        QTest::newRow("corrupt jpeg") << "top.jpg" << QByteArray("<html>moved</html>") << "Not a JPEG file";
+    }
+    void unshowablePicturesRaiseTheirErrorAndLeaveTheLinkUnset()
+    {
+        QFETCH(QString, served);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        PublishPictures();
+        WriteFile(site_ + "/" + served, bytes);
+        LoopbackServer site(site_.toStdString());
+        qputenv("TARNEL_SITE_BASE", site.Url().c_str());
+        PublishSettings(site.Url(served.toStdString()), "http://127.0.0.1/one", site.Url("memo.gif"),
+                        "http://127.0.0.1/two");
+        QVERIFY(tarnel::FetchPromotionSettings("kelvo"));
+        TSkinLinkImage top, memo;
+        try {
+            tarnel::LoadBanner(&top, "fname1", "kelvo");
+            QFAIL("no error raised");
+        } catch (const tarnel::BannerPictureError& error) {
+            QVERIFY2(QString::fromStdString(error.what()).contains(message), error.what());
+        }
+        QVERIFY(QFile::exists(data_ + "/fname1." + QFileInfo(served).suffix())); // it did download
+        QCOMPARE(top.URL(), std::string());
+        // The other banner is not affected.
+        tarnel::LoadBanner(&memo, "fname2", "kelvo");
+        QCOMPARE(memo.URL(), std::string("http://127.0.0.1/two"));
+    }
+
+    // A picture address whose "extension" holds a path would put the file
+    // outside the program's folder once a folder of the matching name
+    // exists there; it is stored under the bare banner key instead.
+    void picturesNeverLandOutsideTheProgramFolder()
+    {
+        WriteFile(site_ + "/escaped", "not a picture");
+        QVERIFY(QDir(data_).mkdir("fname1.x"));
+        LoopbackServer site(site_.toStdString());
+        qputenv("TARNEL_SITE_BASE", site.Url().c_str());
+        PublishSettings(site.Url("a.x/../../escaped"), "", "", "");
+        QVERIFY(tarnel::FetchPromotionSettings("kelvo"));
+        TSkinLinkImage top;
+        try {
+            tarnel::LoadBanner(&top, "fname1", "kelvo");
+            QFAIL("the downloaded text is no picture");
+        } catch (const tarnel::BannerPictureError& error) {
+            QCOMPARE(error.what(), "Unknown picture file extension (.)");
+        }
+        QCOMPARE(FileNames(root_->path()), std::set<QString>{});
+        QCOMPARE(FileNames(data_), (std::set<QString>{"SetConfig.ini", "fname1"}));
+    }
+};
+
+QTEST_MAIN(BannersTest)
+#include "banners_test.moc"
