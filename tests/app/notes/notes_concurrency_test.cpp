@@ -1,0 +1,146 @@
+// Notes are never lost or broken: a writer killed at any moment leaves the
+// old file or the new one, and two programs saving at once keep both sets.
+#include "app/communal/day_notes.h"
+
+#include "app/communal/communal.h"
+#include "notes_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tarnel {
+namespace {
+
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+std::string TextOf(int writer, int index)
+{
+    return "记事 " + std::to_string(writer) + "-" + std::to_string(index) + "\n第二行 😀";
+}
+
+// Runs body in a child process; the child's exit status is 0 when body
+// returned normally and 1 when it threw.
+template <typename Body>
+pid_t Spawn(Body body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int status = 0;
+        try {
+            body();
+        } catch (...) {
+            status = 1;
+        }
+        ::_exit(status);
+    }
+    return pid;
+}
+
+int WaitFor(pid_t pid)
+{
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(NotesConcurrency, TwoProgramsSavingAtOnceKeepEachOthersNotes)
+{
+    TempFolder folder;
+    const std::string file = folder.File("config.ini");
+    constexpr int kNotesPerWriter = 500;
+    const auto writer = [&](int id) {
+        return [&file, id] {
+            const DayNotes notes(file);
+            for (int i = 0; i < kNotesPerWriter; ++i)
+                notes.Save(1000 + id * kNotesPerWriter + i, 1, 1, TextOf(id, i));
+        };
+    };
+    const pid_t first = Spawn(writer(0));
+    const pid_t second = Spawn(writer(1));
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(WaitFor(first), 0);
+    EXPECT_EQ(WaitFor(second), 0);
+
+    const DayNotes notes(file);
+    EXPECT_EQ(notes.All().size(), 2u * kNotesPerWriter);
+    for (int id = 0; id < 2; ++id)
+        for (int i = 0; i < kNotesPerWriter; ++i)
+            ASSERT_EQ(notes.Load(1000 + id * kNotesPerWriter + i, 1, 1), TextOf(id, i))
+                << "writer " << id << ", note " << i;
+}
+
+TEST(NotesConcurrency, WriterKilledAtAnyMomentLeavesAWholeFile)
+{
+    TempFolder folder;
+    const std::string file = folder.File("config.ini");
+
+    // Notes that were there before: a file of some size, so that a write
+    // takes long enough to be interrupted half-way.
+    constexpr int kOldNotes = 300;
+    std::string before = "[data]\r\n";
+    for (int i = 0; i < kOldNotes; ++i)
+        before += NoteKey(1500 + i, 6, 15) + "=" + ToStoredNote(TextOf(9, i)) + "\r\n";
+    WriteFile(file, before);
+
+    const std::regex wholeFile(R"(\[data\]\r\n(\d{8}=[0-9A-F]*\r\n)*)");
+    const std::regex writerNote(R"(crash \d+\n[^\n]*)");
+    std::mt19937 random(4);
+    std::uniform_int_distribution<int> delayMicroseconds(500, 30000);
+    int killsDuringAWrite = 0;
+    int saved = 0;
+
+    constexpr int kKills = 40;
+    for (int kill = 0; kill < kKills; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        const pid_t child = Spawn([&file, kill] {
+            const DayNotes notes(file);
+            for (int n = 0;; ++n)
+                notes.Save(3000 + n % 50, 1 + kill % 12, 1, "crash " + std::to_string(n) + "\n长");
+        });
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        ::kill(child, SIGKILL);
+        ASSERT_EQ(WaitFor(child), 128 + SIGKILL);
+
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Folder()))
+            if (entry.path().filename().string().starts_with(".config.ini.tmp-"))
+                ++killsDuringAWrite;
+
+        const std::string text = ReadFile(file);
+        ASSERT_TRUE(std::regex_match(text, wholeFile)) << "broken file:\n" << text.substr(0, 400);
+        const DayNotes notes(file);
+        for (int i = 0; i < kOldNotes; ++i)
+            ASSERT_EQ(notes.Load(1500 + i, 6, 15), TextOf(9, i)) << "old note " << i;
+        for (const DayNote& note : notes.All()) {
+            if (note.date.year >= 3000) {
+                ASSERT_TRUE(std::regex_match(note.text, writerNote)) << note.key << ": " << note.text;
+                ++saved;
+            }
+        }
+    }
+    // Without kills that hit a write in progress this test would prove little.
+    EXPECT_GT(killsDuringAWrite, 0);
+    EXPECT_GT(saved, 0);
+
+    // The next save clears the copies the killed writers left behind.
+    DayNotes(file).Save(2012, 4, 22, "after");
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Folder()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".config.ini.tmp-"))
+            << entry.path();
+    EXPECT_EQ(DayNotes(file).Load(2012, 4, 22), "after");
+}
+
+} // namespace
+} // namespace tarnel
