@@ -16,7 +16,10 @@
 // Julian date up to 4 October 1582 and as a Gregorian date from 15 October
 // 1582; 5-14 October 1582 are dropped days. Years before 1 AD are numbered
 // -1 (1 BC), -2, ... Texts are UTF-8. Nothing here throws: out-of-range input
-// gives the empty text, -1 or false.
+// gives the empty text, -1 or false. Any 32-bit argument is safe: a day count
+// that does not fit 32 bits, or asked for a month outside 1-12 (DayOfYear,
+// GetAbsoluteDay), comes back as 0; the cycles answer -1 for such a month;
+// GetLunarMonth answers 0 (no month) where CivilToLunar would refuse.
 #pragma once
 
 #include <string>

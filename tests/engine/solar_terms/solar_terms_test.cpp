@@ -1,0 +1,196 @@
+// Solar-term moments and dates, the year cycle (from 立春) and the month
+// cycle (from each 节).
+#include "calendar_engine/calendar_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+namespace tarnel {
+namespace {
+
+struct TermCase {
+    int year, index, month, day, hour, minute;
+    const char* note;
+};
+
+TEST(SolarTerms, TermDates)
+{
+    const TermCase cases[] = {
+        {2000, 2, 2, 4, 20, 35, "立春 2000"},
+        {2000, 0, 1, 6, 8, 55, "小寒 2000"},
+        {2000, 23, 12, 21, 21, 29, "冬至 2000"},
+        {2000, 12, 7, 7, 2, 60, "小暑: 59.5 minutes or more is minute 60, no carry"},
+        {2024, 14, 8, 7, 7, 60, "立秋 2024, minute 60 again"},
+        {1000, 4, 2, 29, 3, 22, "Julian leap year: 惊蛰 on the last day of February"},
+        {1000, 8, 4, 30, 15, 37, "立夏 on the last day of April"},
+        {1582, 19, 10, 14, 3, 4, "霜降 1582: ordinary month lengths, a dropped day"},
+        {1581, 0, 1, -5, 15, 31, "moment -4.3536: before 1 January, matches no date"},
+    };
+    for (const TermCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        int month = -9, day = -9, hour = -9, minute = -9;
+        ASSERT_TRUE(GetSolarTermDate(c.year, c.index, month, day, hour, minute));
+        EXPECT_EQ(month, c.month);
+        EXPECT_EQ(day, c.day);
+        EXPECT_EQ(hour, c.hour);
+        EXPECT_EQ(minute, c.minute);
+    }
+    // 小寒 of 1000 lies on 31 December 999: month 1, day 0.
+    int month = -9, day = -9, hour = -9, minute = -9;
+    ASSERT_TRUE(GetSolarTermDate(1000, 0, month, day, hour, minute));
+    EXPECT_EQ(month, 1);
+    EXPECT_EQ(day, 0);
+}
+
+TEST(SolarTerms, MomentsInExtendedPrecision)
+{
+    EXPECT_NEAR(static_cast<double>(GetSolarTermMoment(2000, 3)), 35.8577, 5e-5);
+    EXPECT_NEAR(static_cast<double>(GetSolarTermMoment(1999, 1)), 6.1298, 5e-5);
+    EXPECT_NEAR(static_cast<double>(GetSolarTermMoment(1581, 1)), -4.3536, 5e-5);
+    // Consecutive terms are about 15.2 days apart.
+    for (int n = 1; n < 25; ++n) {
+        const long double step = GetSolarTermMoment(2000, n + 1) - GetSolarTermMoment(2000, n);
+        EXPECT_GT(step, 14.7L) << n;
+        EXPECT_LT(step, 15.8L) << n;
+    }
+}
+
+TEST(SolarTerms, EveryTermOfTheGregorianYearsFallsInItsMonthInOrder)
+{
+    // In the Gregorian years term index i lies in month i / 2 + 1 (two terms
+    // a month, 小寒 and 大寒 in January), on a real day of that month, with a
+    // well-formed time, the two terms of a month in order.
+    for (int year = 1583; year <= 2100; ++year) {
+        int previousMonth = 0, previousDay = 0;
+        for (int index = 0; index < 24; ++index) {
+            int month = 0, day = 0, hour = 0, minute = 0;
+            ASSERT_TRUE(GetSolarTermDate(year, index, month, day, hour, minute));
+            ASSERT_EQ(month, index / 2 + 1) << year << ' ' << index;
+            ASSERT_GE(day, 1) << year << ' ' << index;
+            ASSERT_LE(day, DaysInMonth(year, month)) << year << ' ' << index;
+            ASSERT_TRUE(hour >= 0 && hour <= 23 && minute >= 0 && minute <= 60);
+            if (month == previousMonth) {
+                ASSERT_GT(day, previousDay) << year << ' ' << index;
+            }
+            previousMonth = month;
+            previousDay = day;
+        }
+    }
+}
+
+TEST(SolarTerms, BadTermIndexIsRefusedWithZeroOutputs)
+{
+    for (int bad : {24, -1, INT_MIN, INT_MAX}) {
+        int month = 7, day = 7, hour = 7, minute = 7;
+        EXPECT_FALSE(GetSolarTermDate(2000, bad, month, day, hour, minute)) << bad;
+        EXPECT_EQ(month, 0);
+        EXPECT_EQ(day, 0);
+        EXPECT_EQ(hour, 0);
+        EXPECT_EQ(minute, 0);
+    }
+}
+
+TEST(SolarTerms, EarlyYearsWhereTheWinterSolsticeLeavesTheYearMatchNoDate)
+{
+    // Before about -1203 the moment of 冬至 lies past 31 December: the term
+    // stays in December with a day past 31, which no date matches.
+    int month = 0, day = 0, hour = 0, minute = 0;
+    ASSERT_TRUE(GetSolarTermDate(-1500, 23, month, day, hour, minute));
+    EXPECT_EQ(month, 12);
+    EXPECT_GT(day, 31);
+    ASSERT_TRUE(GetSolarTermDate(-1000, 23, month, day, hour, minute));
+    EXPECT_EQ(month, 12);
+    EXPECT_LE(day, 31);
+}
+
+TEST(SolarTerms, ExtremeYearsNeitherOverflowNorInventDates)
+{
+    for (int year : {INT_MIN, INT_MIN + 1, -100000000, 100000000, INT_MAX - 1, INT_MAX}) {
+        for (int index : {0, 2, 23}) {
+            int month = 0, day = 0, hour = 0, minute = 0;
+            if (GetSolarTermDate(year, index, month, day, hour, minute)) {
+                EXPECT_TRUE(month >= 1 && month <= 12);
+                EXPECT_TRUE(hour >= 0 && hour <= 23 && minute >= 0 && minute <= 60);
+            } else {
+                EXPECT_EQ(month, 0);
+                EXPECT_EQ(day, 0);
+            }
+        }
+        for (int m : {1, 2, 12}) {
+            const int yc = GetYearCycle(year, m, 1);
+            EXPECT_TRUE(yc >= 0 && yc < 60) << year;
+            const int mc = GetMonthCycle(year, m, 1);
+            EXPECT_TRUE(mc >= -1 && mc < 60) << year;
+        }
+        EXPECT_TRUE(std::isfinite(static_cast<double>(GetSolarTermMoment(year, 3))));
+    }
+    // A 立春 that INT_MIN would move to the year before has no 32-bit year.
+    int solarYear = 5, solarMonth = 5;
+    GetSolarMonth(INT_MIN, 1, 1, 0, solarYear, solarMonth);
+    EXPECT_TRUE(solarMonth == 0 || solarYear == INT_MIN);
+}
+
+TEST(SolarTerms, YearCycleChangesOnTheDayOfStartOfSpring)
+{
+    EXPECT_EQ(GetYearCycle(2000, 2, 3), 15); // 己卯
+    EXPECT_EQ(GetYearCycle(2000, 2, 4), 16); // 庚辰: 立春 at 20:35, the whole day counts
+    EXPECT_EQ(GetYearCycle(2000, 1, 1), 15);
+    EXPECT_EQ(GetYearCycle(2000, 12, 31), 16);
+    EXPECT_EQ(GetYearCycle(2000, 13, 1), -1);
+    EXPECT_EQ(GetYearCycle(2000, 0, 1), -1);
+}
+
+TEST(SolarTerms, MonthCycleChangesAtTheMomentOfEachMajorTerm)
+{
+    const struct {
+        int y, m, d, cycle;
+        const char* note;
+    } cases[] = {
+        {2000, 2, 4, 13, "丁丑: 00:00 precedes the 立春 moment"},
+        {2000, 2, 5, 14, "戊寅, month 1 of 庚辰"},
+        {2000, 1, 6, 12, "丙子: tested against the 1999 小寒 moment 6.1298"},
+        {2000, 1, 7, 13, "丁丑"},
+        {2000, 12, 7, 23, "丁亥"},
+        {2000, 12, 8, 24, "戊子, after 大雪"},
+        {2000, 13, 1, -1, "no month 13"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetMonthCycle(c.y, c.m, c.d), c.cycle) << c.note;
+
+    int solarYear = 0, solarMonth = 0;
+    GetSolarMonth(2000, 2, 4, 20, solarYear, solarMonth); // 20:00, before 20:35
+    EXPECT_EQ(solarYear, 1999);
+    EXPECT_EQ(solarMonth, 12);
+    GetSolarMonth(2000, 2, 4, 21, solarYear, solarMonth); // after the moment
+    EXPECT_EQ(solarYear, 2000);
+    EXPECT_EQ(solarMonth, 1);
+    GetSolarMonth(2000, 12, 31, 0, solarYear, solarMonth);
+    EXPECT_EQ(solarYear, 2000);
+    EXPECT_EQ(solarMonth, 11);
+}
+
+TEST(SolarTerms, MonthCyclesRunThroughTheSixtyInOrder)
+{
+    // Sixty solar months make five years: from one month to the next the
+    // cycle index steps by one, whatever the year.
+    int previous = GetMonthCycle(1899, 12, 31);
+    int changes = 0;
+    for (int y = 1900; y <= 2100; ++y) {
+        for (int m = 1; m <= 12; ++m) {
+            for (int d = 1; d <= DaysInMonth(y, m); ++d) {
+                const int cycle = GetMonthCycle(y, m, d);
+                if (cycle != previous) {
+                    ASSERT_EQ(cycle, (previous + 1) % 60) << y << '-' << m << '-' << d;
+                    ++changes;
+                }
+                previous = cycle;
+            }
+        }
+    }
+    EXPECT_EQ(changes, 201 * 12);
+}
+
+} // namespace
+} // namespace tarnel
