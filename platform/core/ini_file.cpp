@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace tarnel {
@@ -34,6 +35,14 @@ std::string_view Trim(std::string_view s)
 }
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+std::string FoldedName(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        c = FoldAscii(c);
+    return folded;
+}
 
 bool SameName(std::string_view a, std::string_view b)
 {
@@ -383,6 +392,7 @@ std::optional<std::string> Lookup(std::string_view text, std::string_view sectio
 std::vector<IniEntry> Section(std::string_view text, std::string_view section)
 {
     std::vector<IniEntry> entries;
+    std::unordered_set<std::string> seenKeys; // folded, so each key counts once
     LineReader reader(text);
     Line line;
     bool inSection = false;
@@ -394,10 +404,7 @@ std::vector<IniEntry> Section(std::string_view text, std::string_view section)
             inSection = SameName(line.name, section);
             seenSection = inSection;
         } else if (inSection && line.kind == LineKind::Entry) {
-            bool duplicate = false;
-            for (const IniEntry& e : entries)
-                duplicate = duplicate || SameName(e.key, line.name);
-            if (!duplicate)
+            if (seenKeys.insert(FoldedName(line.name)).second)
                 entries.push_back({std::string(line.name), Unquote(line.value)});
         }
     }
