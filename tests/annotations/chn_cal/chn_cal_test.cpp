@@ -123,6 +123,37 @@ TEST(TChnCal, LeapMonthTextsOfEveryMonthNumber)
     }
 }
 
+// One date can carry a Gregorian festival, a lunar festival and a solar term
+// at once; the record holds each of them (which one a day cell shows is the
+// month view's choice).
+TEST(TChnCal, HoldsEveryKindOfFestivalOfOneDate)
+{
+    const TChnCal midAutumn = Fresh(EncodeDate(2020, 10, 1));
+    EXPECT_EQ(midAutumn.LunarMonthName, "八月");
+    EXPECT_EQ(midAutumn.LunarDayName, "十五");
+    EXPECT_EQ(midAutumn.Holiday, "国庆节");
+    EXPECT_EQ(midAutumn.CnHoliday, "中秋节");
+
+    const TChnCal eve = Fresh(EncodeDate(2000, 2, 4));
+    EXPECT_EQ(eve.CnHoliday, "除夕");
+    EXPECT_EQ(eve.SolarTerm, "立春");
+}
+
+// A leap month keeps the festivals of its number: 端午节 on 5-5 of the leap
+// 5th month of 2009 as on 5-5 of the ordinary one.
+TEST(TChnCal, ALeapMonthHasTheFestivalsOfItsNumber)
+{
+    std::vector<bool> leapFlags;
+    for (double date = EncodeDate(2009, 5, 1); date <= EncodeDate(2009, 7, 31); date += 1) {
+        const TChnCal r = Fresh(date);
+        if (r.LunarMonth == 5 && r.LunarDayName == "初五") {
+            EXPECT_EQ(r.CnHoliday, "端午节") << r.LunarMonthName;
+            leapFlags.push_back(r.LunarMonthName == "闰五");
+        }
+    }
+    EXPECT_EQ(leapFlags, (std::vector<bool>{false, true}));
+}
+
 // The era text names the Gregorian year of the date, so it ends on 1 January
 // 1949 even though the lunar year goes on.
 TEST(TChnCal, EraTextFollowsTheGregorianYear)
