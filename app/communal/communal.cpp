@@ -34,9 +34,13 @@ std::string ExeDir()
             folder += '/';
         return folder;
     }
-    const std::string exeFolder = ExecutableFolder();
-    if (IsWritableFolder(exeFolder))
-        return exeFolder;
+    return DataFolderFor(ExecutableFolder());
+}
+
+std::string DataFolderFor(const std::string& programFolder)
+{
+    if (IsWritableFolder(programFolder))
+        return programFolder;
     const std::string dataFolder = UserDataFolder();
     // If even this cannot be created, the first save reports the path.
     (void)MakeFolders(dataFolder);

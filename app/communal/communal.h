@@ -42,6 +42,11 @@ private:
 //     created if missing, so an installed program still saves its notes.
 [[nodiscard]] std::string ExeDir();
 
+// The last two steps of ExeDir for a program in programFolder (with a trailing
+// "/"): that folder when writable, else the per-user data folder (created).
+// The terminal tool uses it to find the window program's notes.
+[[nodiscard]] std::string DataFolderFor(const std::string& programFolder);
+
 // The stored form of a byte string. Texts holding a zero byte do not round
 // trip: a zero byte is indistinguishable from an unscrambled byte.
 [[nodiscard]] std::string ScrambleValue(std::string_view text, std::uint16_t key);

@@ -6,7 +6,12 @@
 
 #include "app/communal/communal.h"
 #include "app/communal/day_notes.h"
+#include "platform/core/paths.h"
 #include "platform/core/text_encoding.h"
+
+#include <climits>
+#include <cstdlib>
+#include <unistd.h>
 
 #include <cstdio>
 #include <exception>
@@ -54,6 +59,39 @@ std::string ReadAllInput()
 
 std::string_view FirstLine(std::string_view text) { return text.substr(0, text.find('\n')); }
 
+// The notes of the window program: config.ini in its folder (by the rule of
+// ExeDir), found beside this tool, where the build tree puts it, or on the
+// PATH; the tool's own folder when there is no window program to be found.
+std::string DefaultNotesFile()
+{
+    if (const char* forced = std::getenv("TARNEL_DATA_DIR"); forced != nullptr && forced[0] != '\0')
+        return ExeDir() + std::string(kNotesFileName);
+    const std::string own = ExecutableFolder();
+    std::vector<std::string> candidates = {own, own + "../app/"};
+    if (const char* path = std::getenv("PATH")) {
+        std::string_view rest = path;
+        while (!rest.empty()) {
+            const size_t colon = rest.find(':');
+            const std::string_view entry = rest.substr(0, colon);
+            if (!entry.empty() && entry.front() == '/')
+                candidates.push_back(std::string(entry) + "/");
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+    }
+    for (const std::string& folder : candidates) {
+        const std::string program = folder + "tarnel-calendar";
+        if (::access(program.c_str(), X_OK) == 0) {
+            char resolved[PATH_MAX];
+            if (::realpath(program.c_str(), resolved) == nullptr)
+                continue;
+            std::string programFolder = resolved;
+            programFolder.erase(programFolder.rfind('/') + 1);
+            return DataFolderFor(programFolder) + std::string(kNotesFileName);
+        }
+    }
+    return ExeDir() + std::string(kNotesFileName);
+}
+
 int RunNotes(std::span<char* const> args)
 {
     std::optional<std::string> file;
@@ -78,7 +116,7 @@ int RunNotes(std::span<char* const> args)
     if (file && file->empty())
         return UsageError("--file needs a path");
 
-    const DayNotes notes = file ? DayNotes(*file) : DayNotes();
+    const DayNotes notes(file ? *file : DefaultNotesFile());
     const std::string_view action = words[0];
     const auto wantArguments = [&](size_t count) { return words.size() == count + 1; };
 
@@ -146,7 +184,8 @@ int RunNotes(std::span<char* const> args)
 const bool registered = RegisterCommand({
     "notes",
     "notes list|get DATE|set DATE|delete DATE|search WORD [--file PATH]",
-    "The day notes of the calendar window (default: its config.ini; --file for another).\n"
+    "The day notes of the calendar window (default: the config.ini that tarnel-calendar\n"
+    "uses when found beside this tool or on the PATH; --file for another file).\n"
     "list: yyyymmdd<TAB>first line of every note; get: the note, then one line break;\n"
     "set: standard input becomes the note (one final line break dropped, so get | set\n"
     "round-trips; empty input deletes); delete: as the window's delete button;\n"

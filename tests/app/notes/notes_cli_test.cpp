@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sys/wait.h>
 
 namespace tarnel {
@@ -132,6 +133,24 @@ TEST_F(NotesCommand, DefaultFileIsTheProgramsConfigIni)
                                 TARNEL_CAL + "' notes set 20120422";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(DayNotes(file_).Load(2012, 4, 22), "hello");
+}
+
+TEST_F(NotesCommand, WithoutADataFolderItFindsTheWindowProgramsNotes)
+{
+    // The build tree's layout: tools/tarnel-cal beside app/tarnel-calendar.
+    namespace fs = std::filesystem;
+    const fs::path root = folder_.Folder();
+    fs::create_directories(root / "tools");
+    fs::create_directories(root / "app");
+    fs::copy_file(TARNEL_CAL, root / "tools" / "tarnel-cal");
+    WriteFile((root / "app" / "tarnel-calendar").string(), "#!/bin/sh\n");
+    fs::permissions(root / "app" / "tarnel-calendar", fs::perms::owner_exec, fs::perm_options::add);
+
+    const std::string command = "echo found | env -u TARNEL_DATA_DIR PATH=/usr/bin:/bin '" +
+                                (root / "tools" / "tarnel-cal").string() + "' notes set 20120422";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(DayNotes((root / "app" / "config.ini").string()).Load(2012, 4, 22), "found");
+    EXPECT_FALSE(fs::exists(root / "tools" / "config.ini"));
 }
 
 } // namespace
