@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,7 @@ bool TakeInt(std::string_view& s, int& value)
 {
     while (!s.empty() && IsBlank(s.front()))
         s.remove_prefix(1);
-    if (!s.empty() && s.front() == '+' && s.size() > 1 && s[1] != '-')
+    if (s.size() > 1 && s.front() == '+' && s[1] >= '0' && s[1] <= '9')
         s.remove_prefix(1);
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (error != std::errc() || (end != s.data() + s.size() && !IsBlank(*end)))
@@ -41,11 +42,75 @@ bool ParseYmd(std::string_view line, int& y, int& m, int& d)
     return line.empty();
 }
 
-void Append(std::string& out, const std::string& field)
-{
-    out += '\t';
-    out += field;
-}
+// Lines longer than this cannot hold three 32-bit integers and blanks of any
+// sensible width; they are reported and skipped without being stored whole.
+constexpr std::size_t kMaxLineLength = 4096;
+constexpr std::size_t kOutputFlushSize = 1 << 16;
+
+class Annotator {
+public:
+    // Handles one complete line (without its newline).
+    void Line(std::string_view line, bool tooLong)
+    {
+        ++lineNumber_;
+        int y = 0;
+        int m = 0;
+        int d = 0;
+        if (tooLong || !ParseYmd(line, y, m, d)) {
+            Bad("expected three integers Y M D");
+            return;
+        }
+        // A day serial names real days only: 2023 2 30 would silently become
+        // 2 March.
+        if (d < 1 || d > GregorianDaysInMonth(y, m)) {
+            Bad(std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d) +
+                " is not a date");
+            return;
+        }
+        TChnCal record;
+        record.SetDate(EncodeDate(y, m, d));
+        out_ += std::to_string(y);
+        out_ += '\t';
+        out_ += std::to_string(m);
+        out_ += '\t';
+        out_ += std::to_string(d);
+        for (const std::string* field :
+             {&record.LunarYearText, &record.YearStemBranch, &record.MonthStemBranch,
+              &record.DayStemBranch, &record.Animal, &record.LunarMonthName, &record.LunarDayName,
+              &record.Constellation, &record.Holiday, &record.CnHoliday, &record.SolarTerm,
+              &record.EraText}) {
+            out_ += '\t';
+            out_ += *field;
+        }
+        out_ += '\n';
+        if (out_.size() >= kOutputFlushSize)
+            Flush();
+    }
+
+    void Flush()
+    {
+        if (!out_.empty() && std::fwrite(out_.data(), 1, out_.size(), stdout) != out_.size())
+            writeFailed_ = true;
+        out_.clear();
+    }
+
+    bool AnyBad() const { return anyBad_; }
+    bool WriteFailed() const { return writeFailed_; }
+
+private:
+    void Bad(const std::string& what)
+    {
+        Flush(); // keeps the error next to the output of the lines before it
+        std::fflush(stdout);
+        std::fprintf(stderr, "tarnel-cal annotate: line %lld: %s\n", lineNumber_, what.c_str());
+        anyBad_ = true;
+    }
+
+    std::string out_;
+    long long lineNumber_ = 0;
+    bool anyBad_ = false;
+    bool writeFailed_ = false;
+};
 
 int RunAnnotate(std::span<char* const> args)
 {
@@ -53,66 +118,38 @@ int RunAnnotate(std::span<char* const> args)
         std::fprintf(stderr, "tarnel-cal annotate: takes no arguments; give Y M D lines on standard input\n");
         return 2;
     }
-    std::string out;
+    Annotator annotator;
     std::string line;
-    long long lineNumber = 0;
-    bool anyBad = false;
+    bool tooLong = false;
+    bool inLine = false; // some bytes of an unfinished line were read
     int c = 0;
-    bool more = true;
-    while (more) {
-        line.clear();
-        while ((c = std::getchar()) != EOF && c != '\n')
+    while ((c = std::getchar()) != EOF) {
+        if (c == '\n') {
+            annotator.Line(line, tooLong);
+            line.clear();
+            tooLong = false;
+            inLine = false;
+            continue;
+        }
+        inLine = true;
+        if (line.size() < kMaxLineLength)
             line += static_cast<char>(c);
-        more = c != EOF;
-        if (!more && line.empty())
-            break;
-        ++lineNumber;
-        int y = 0;
-        int m = 0;
-        int d = 0;
-        if (!ParseYmd(line, y, m, d)) {
-            std::fprintf(stderr, "tarnel-cal annotate: line %lld: expected three integers Y M D\n",
-                         lineNumber);
-            anyBad = true;
-            continue;
-        }
-        if (d < 1 || d > GregorianDaysInMonth(y, m)) {
-            std::fprintf(stderr, "tarnel-cal annotate: line %lld: %d-%d-%d is not a date\n",
-                         lineNumber, y, m, d);
-            anyBad = true;
-            continue;
-        }
-        TChnCal record;
-        record.SetDate(EncodeDate(y, m, d));
-        out += std::to_string(y);
-        out += '\t';
-        out += std::to_string(m);
-        out += '\t';
-        out += std::to_string(d);
-        Append(out, record.LunarYearText);
-        Append(out, record.YearStemBranch);
-        Append(out, record.MonthStemBranch);
-        Append(out, record.DayStemBranch);
-        Append(out, record.Animal);
-        Append(out, record.LunarMonthName);
-        Append(out, record.LunarDayName);
-        Append(out, record.Constellation);
-        Append(out, record.Holiday);
-        Append(out, record.CnHoliday);
-        Append(out, record.SolarTerm);
-        Append(out, record.EraText);
-        out += '\n';
-        if (out.size() >= 1 << 16) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-        }
+        else
+            tooLong = true;
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    if (std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "tarnel-cal annotate: cannot write the output\n");
+    // A last line without a newline still counts; nothing after the last newline is just the end.
+    if (inLine)
+        annotator.Line(line, tooLong);
+    annotator.Flush();
+    if (std::ferror(stdin)) {
+        std::fprintf(stderr, "tarnel-cal annotate: error reading standard input\n");
         return 1;
     }
-    return anyBad ? 2 : 0;
+    if (std::fflush(stdout) != 0 || annotator.WriteFailed()) {
+        std::fprintf(stderr, "tarnel-cal annotate: error writing standard output\n");
+        return 1;
+    }
+    return annotator.AnyBad() ? 2 : 0;
 }
 
 const bool registered = RegisterCommand(

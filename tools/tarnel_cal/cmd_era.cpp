@@ -13,7 +13,7 @@ namespace {
 
 bool ParseYear(std::string_view text, int& year)
 {
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
+    if (text.size() > 1 && text.front() == '+' && text[1] >= '0' && text[1] <= '9')
         text.remove_prefix(1);
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), year);
     return error == std::errc() && end == text.data() + text.size();
