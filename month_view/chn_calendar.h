@@ -1,0 +1,203 @@
+// TChnCalendar: the month calendar control. It shows the month of its
+// DateTime (a Day serial) as a grid of day cells, each with the Gregorian day
+// number and a coloured lunar line, under a title strip with the month and
+// year, their spin controls and a "今天" link; large pale year and month
+// digits and an optional blended picture lie behind the grid.
+//
+// Synopsis
+//   Properties are getter/setter pairs named as written (ShowTitle /
+//   SetShowTitle, ColorDate / SetColorDate, ...); assigning one runs its side
+//   effect at once: a grid repaint, a face rebuild or a cell refill.
+//   SetDateTime(x) is the one route by which the shown date changes; it
+//   ignores dates outside the years 1..2100 and an unchanged value, and raises
+//   OnChange after every completed setting.
+//   Events are callbacks that take the sender: OnChange, OnDateSelect,
+//   OnDateClick (TNotifyEvent), OnDrawDateCell, OnDrawCnDateCell
+//   (TDrawDateCellEvent: owner drawing of a cell's day number / lunar line).
+//   The first show of the control fills its menus, sets the date to now and
+//   shows the title.
+#pragma once
+
+#include "month_view/month_model.h"
+#include "platform/qt/color.h"
+
+#include <QFont>
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QMenu;
+class QPainter;
+
+namespace tarnel {
+
+class TDrawGrid;
+class TUpDown;
+
+class TChnCalendar : public QWidget {
+    Q_OBJECT
+public:
+    using TNotifyEvent = std::function<void(TChnCalendar* Sender)>;
+    // Day: the cell's day of month; aCanvas: the cell being composed, with the
+    // font and pen colour the control is about to use; R: the whole cell at
+    // (0, 0); Text may be replaced; defaultDraw set false draws nothing.
+    using TDrawDateCellEvent =
+        std::function<void(TChnCalendar* Sender, int Day, QPainter& aCanvas, QRect& R, bool Selected,
+                           std::string& Text, bool& defaultDraw)>;
+
+    explicit TChnCalendar(QWidget* owner = nullptr);
+    ~TChnCalendar() override;
+
+    // --- the date -----------------------------------------------------------
+    [[nodiscard]] double DateTime() const;
+    void SetDateTime(double value);
+    // Refills the cells for the current DateTime, even if unchanged.
+    void RefillCells();
+    // Lunar date of the selection ("四月", "初二", "四月初二"); assignable,
+    // overwritten by every date setting.
+    [[nodiscard]] const std::string& CnDate() const;
+    [[nodiscard]] const std::string& CnMonth() const;
+    [[nodiscard]] const std::string& CnDay() const;
+    void SetCnDate(const std::string& v);
+    void SetCnMonth(const std::string& v);
+    void SetCnDay(const std::string& v);
+
+    // --- switches -------------------------------------------------------------
+    [[nodiscard]] bool ShowTitle() const;
+    void SetShowTitle(bool value);
+    [[nodiscard]] bool ShowWeekNum() const;
+    void SetShowWeekNum(bool value);
+    [[nodiscard]] bool ShowFrame() const;
+    void SetShowFrame(bool value);
+    [[nodiscard]] bool ShowBackYearMonth() const;
+    void SetShowBackYearMonth(bool value);
+    [[nodiscard]] bool ShowWeekNumLine() const;
+    void SetShowWeekNumLine(bool value);
+    [[nodiscard]] bool HideSelection() const;
+    void SetHideSelection(bool value);
+
+    // --- fonts ----------------------------------------------------------------
+    [[nodiscard]] QFont FontDate() const;
+    void SetFontDate(const QFont& font);
+    [[nodiscard]] QFont FontCnDate() const;
+    void SetFontCnDate(const QFont& font);
+
+    // --- colours (TColor 0x00BBGGRR) -------------------------------------------
+    [[nodiscard]] TColor ColorTitleWeekLine() const;
+    void SetColorTitleWeekLine(TColor c);
+    [[nodiscard]] TColor ColorTitleWeekEnd() const;
+    void SetColorTitleWeekEnd(TColor c);
+    [[nodiscard]] TColor ColorTitleWeek() const;
+    void SetColorTitleWeek(TColor c);
+    [[nodiscard]] TColor ColorCnDate() const;
+    void SetColorCnDate(TColor c);
+    [[nodiscard]] TColor ColorDate() const;
+    void SetColorDate(TColor c);
+    [[nodiscard]] TColor ColorHoliday() const;
+    void SetColorHoliday(TColor c);
+    [[nodiscard]] TColor ColorLunarHolDay() const;
+    void SetColorLunarHolDay(TColor c);
+    [[nodiscard]] TColor ColorCnHolDay() const;
+    void SetColorCnHolDay(TColor c);
+    [[nodiscard]] TColor ColorSelectedStart() const;
+    void SetColorSelectedStart(TColor c);
+    [[nodiscard]] TColor ColorSelectedEnd() const;
+    void SetColorSelectedEnd(TColor c);
+    [[nodiscard]] TColor ColorSelectedFrame() const;
+    void SetColorSelectedFrame(TColor c);
+    [[nodiscard]] TColor ColorWeekNum() const;
+    void SetColorWeekNum(TColor c);
+    [[nodiscard]] TColor ColorShowFrame() const;
+    void SetColorShowFrame(TColor c);
+    [[nodiscard]] TColor ColorBackYear() const;
+    void SetColorBackYear(TColor c);
+    [[nodiscard]] TColor ColorBackMonth() const;
+    void SetColorBackMonth(TColor c);
+    // These four are the font colours of the title labels themselves.
+    [[nodiscard]] TColor ColorTitleToday() const;
+    void SetColorTitleToday(TColor c);
+    [[nodiscard]] TColor ColorTitleMonth() const;
+    void SetColorTitleMonth(TColor c);
+    [[nodiscard]] TColor ColorTitleYear() const;
+    void SetColorTitleYear(TColor c);
+    [[nodiscard]] TColor ColorTitleSelected() const;
+    void SetColorTitleSelected(TColor c);
+    [[nodiscard]] TColor ColorTitleConstellation() const;
+    void SetColorTitleConstellation(TColor c);
+    [[nodiscard]] TColor ColorTitleAnimalsYear() const;
+    void SetColorTitleAnimalsYear(TColor c);
+
+    // --- background picture -----------------------------------------------------
+    [[nodiscard]] const QImage& BackGround() const;
+    void SetBackGround(const QImage& picture); // a null image removes the picture
+    [[nodiscard]] bool Center() const;
+    void SetCenter(bool value);
+    [[nodiscard]] bool Stretch() const;
+    void SetStretch(bool value);
+    [[nodiscard]] bool Transparent() const;
+    void SetTransparent(bool value);
+    [[nodiscard]] int AlphaBlend() const;
+    void SetAlphaBlend(int percent); // a byte: 0..255
+
+    // --- events -------------------------------------------------------------------
+    TNotifyEvent OnChange;
+    TNotifyEvent OnDateSelect;
+    TNotifyEvent OnDateClick;
+    TDrawDateCellEvent OnDrawDateCell;
+    TDrawDateCellEvent OnDrawCnDateCell;
+
+    // --- the parts, for owners and tests ---------------------------------------------
+    [[nodiscard]] TDrawGrid* DayGrid() const;
+    [[nodiscard]] TUpDown* MonthUpDown() const;
+    [[nodiscard]] TUpDown* YearUpDown() const;
+    [[nodiscard]] QLabel* TodayLabel() const;
+    [[nodiscard]] QLabel* MonthLabel() const;
+    [[nodiscard]] QLabel* MonthUnitLabel() const;
+    [[nodiscard]] QLabel* YearLabel() const;
+    [[nodiscard]] QLabel* YearUnitLabel() const;
+    [[nodiscard]] QLabel* DateTextLabel() const;
+    [[nodiscard]] QMenu* YearMenu() const;
+    [[nodiscard]] QMenu* MonthMenu() const;
+    [[nodiscard]] const TMonthModel& Model() const; // cells 1..42, week numbers
+    [[nodiscard]] const QImage& FaceBitmap() const;
+    [[nodiscard]] const QImage& PictureBitmap() const;
+    [[nodiscard]] bool MousePressed() const;
+
+    // --- layout and face ----------------------------------------------------------
+    void LayoutGrid();
+    void RebuildFace();
+
+    // --- navigation -------------------------------------------------------------
+    void GoToToday();
+    void ShowMonthMenu();
+    void ShowYearMenu();
+    void MonthUpDownClick();
+    void YearUpDownClick();
+    void MonthItemClick(int tag);
+    void YearItemClick(int tag);
+
+    // The local date and time now, as a Day serial.
+    [[nodiscard]] static double Now();
+
+protected:
+    // Window creation: fills the menus (once), sets the date to now and shows
+    // the title. Runs at the first show.
+    virtual void CreateWnd();
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace tarnel

@@ -1,0 +1,166 @@
+#include "month_view/month_model.h"
+
+#include "annotations/day_serial.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace tarnel {
+namespace {
+
+constexpr const char* kFirstLunarDay = "初一";
+constexpr const char* kLunarWord = " 农历";
+
+std::string Decimal(int n) { return std::to_string(n); }
+
+// Serial of the Monday of the same ISO week (Monday..Sunday) as a serial.
+double MondayOf(double serial)
+{
+    const int weekdaySunday1 = DayOfWeek(serial);          // 1 = Sunday .. 7 = Saturday
+    const int daysSinceMonday = (weekdaySunday1 + 5) % 7; // Monday 0 .. Sunday 6
+    return std::floor(serial) - daysSinceMonday;
+}
+
+} // namespace
+
+int IsoWeekNumber(int year, int month, int day)
+{
+    // ISO 8601: weeks run Monday to Sunday and week 1 holds the year's first
+    // Thursday, so a week belongs to the year of its Thursday and its number
+    // counts the Thursdays of that year up to it.
+    const double thursday = MondayOf(EncodeDate(year, month, day)) + 3;
+    const int isoYear = DecodeDate(thursday).year;
+    const double jan1 = EncodeDate(isoYear, 1, 1);
+    return int(thursday - jan1) / 7 + 1;
+}
+
+bool TMonthModel::InRange(double serial)
+{
+    if (!std::isfinite(serial))
+        return false;
+    const CivilDate c = DecodeDate(serial);
+    return c.month != 0 && c.year >= kMinYear && c.year <= kMaxYear;
+}
+
+void TMonthModel::FillSelection(double dateTime)
+{
+    const CivilDate sel = DecodeDate(dateTime);
+    Annotation.SetDate(dateTime);
+
+    CnMonth = Annotation.LunarMonthName;
+    CnDay = Annotation.LunarDayName;
+    CnDate = CnMonth + CnDay;
+
+    YearCaption = Decimal(sel.year);
+    MonthCaption = Decimal(sel.month);
+
+    for (int i : {kConstellationCell, kYearCycleCell, kAnimalCell})
+        Cells[i].Valid = true;
+    Cells[kYearCycleCell].DayText = Annotation.YearStemBranch;
+    Cells[kAnimalCell].DayText = Annotation.Animal + "年";
+
+    if (sel.year >= 1949) {
+        char iso[32];
+        std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", sel.year, sel.month, sel.day);
+        DateText = std::string(iso) + kLunarWord + CnDate;
+    } else {
+        DateText = Annotation.EraText + kLunarWord + CnDate;
+    }
+}
+
+void TMonthModel::ClearCells()
+{
+    for (std::string& w : WeekNumbers)
+        w.clear();
+    for (int i = 1; i <= kLastDayCell; ++i) {
+        TDayCell& c = Cells[i];
+        c.Valid = false;
+        c.LunarMonthText.clear();
+        c.LunarDayText.clear();
+        c.LunarText.clear();
+        // Columns 1 (Sunday) and 7 (Saturday) keep pure red day numbers.
+        c.DayColor = (i % 7 == 0 || i % 7 == 1) ? kPureRed : ColorDate;
+    }
+}
+
+void TMonthModel::FillDays(double dateTime, const std::function<void(int row, int col)>& moveCurrent)
+{
+    const CivilDate sel = DecodeDate(dateTime);
+    const double first = EncodeDate(sel.year, sel.month, 1);
+    const int w = DayOfWeek(first); // 1 = Sunday: column of day 1 in row 1
+    const int n = GregorianDaysInMonth(sel.year, sel.month);
+
+    for (int i = w; i <= w + n - 1; ++i) {
+        const int d = i - w + 1;
+        Annotation.SetDate(EncodeDate(sel.year, sel.month, d));
+
+        TDayCell& c = Cells[i];
+        c.DayText = Decimal(d);
+        c.Day = d;
+        c.LunarMonthText = Annotation.LunarMonthName;
+        c.LunarDayText = Annotation.LunarDayName;
+
+        // The lunar line, lowest precedence first; each later rule overrides:
+        //   lunar day name (or the month name, in red, on the first day)
+        //   < Gregorian festival < solar term < lunar festival (incl. 除夕).
+        if (c.LunarDayText == kFirstLunarDay) {
+            c.LunarText = c.LunarMonthText;
+            c.LunarColor = kPureRed;
+        } else {
+            c.LunarText = c.LunarDayText;
+            c.LunarColor = ColorCnDate;
+        }
+        if (!Annotation.Holiday.empty()) {
+            c.LunarText = Annotation.Holiday;
+            c.LunarColor = ColorHoliday;
+        }
+        if (!Annotation.SolarTerm.empty()) {
+            c.LunarText = Annotation.SolarTerm;
+            c.LunarColor = ColorLunarHolDay;
+        }
+        if (!Annotation.CnHoliday.empty()) {
+            c.LunarText = Annotation.CnHoliday;
+            c.LunarColor = ColorCnHolDay;
+        }
+
+        if (d == sel.day) {
+            // The annotation describes the selected day right now.
+            Cells[kConstellationCell].DayText = Annotation.Constellation;
+            SelectedCell = i;
+            if (moveCurrent)
+                moveCurrent(RowOfCell(i), ColOfCell(i));
+        }
+        c.Valid = true;
+    }
+
+    // Week numbers: each day row is labelled with the ISO week of its Monday,
+    // which is the week of the row's Monday-to-Saturday days (the row's Sunday
+    // belongs to the week before). A row without a day of the month on Monday
+    // to Saturday gets no number: a lone Sunday at the end of a month belongs
+    // to the row above's week, and labelling its row with the next week would
+    // mislabel that day.
+    for (int row = 1; row <= 6; ++row) {
+        bool hasWeekday = false;
+        for (int col = 2; col <= 7; ++col) {
+            const int i = CellAt(row, col); // title cells 40..42 hold no day
+            hasWeekday = hasWeekday || (i <= kLastDayCell && Cells[i].Valid);
+        }
+        if (!hasWeekday)
+            continue;
+        const double monday = first + (CellAt(row, 2) - w);
+        const CivilDate m = DecodeDate(monday);
+        WeekNumbers[row] = Decimal(IsoWeekNumber(m.year, m.month, m.day));
+    }
+}
+
+bool TMonthModel::SetDateTime(double dateTime)
+{
+    if (!InRange(dateTime))
+        return false;
+    FillSelection(dateTime);
+    ClearCells();
+    FillDays(dateTime);
+    return true;
+}
+
+} // namespace tarnel

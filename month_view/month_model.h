@@ -1,0 +1,94 @@
+// The month grid's day-cell model: which day sits in which of the 42 cells,
+// what its two lines say and in which colours, the week number of each day
+// row, the three title cells and the date text under the grid. Plain data
+// derived from one Day serial through a TChnCal record; the widget only reads
+// it, so it can be tested and printed without a window.
+#pragma once
+
+#include "annotations/chn_cal.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tarnel {
+
+using TColor = std::uint32_t; // 0x00BBGGRR, red in the low byte
+
+struct TDayCell {
+    int Day = 0;
+    bool Valid = false;
+    std::string DayText;        // day of month; the title text in cells 40-42
+    std::string LunarMonthText; // lunar month name of the day
+    std::string LunarDayText;   // lunar day name of the day
+    std::string LunarText;      // what the lunar line shows
+    TColor DayColor = 0;
+    TColor LunarColor = 0;
+};
+
+class TMonthModel {
+public:
+    // Cells 1..42 (index 0 unused): row (i-1)/7 + 1, column (i-1)%7 + 1,
+    // column 1 is Sunday. Cells 1..37 can hold days, 38 and 39 never do, and
+    // 40..42 are the title cells (constellation, year stem-branch, animal year).
+    static constexpr int kCellCount = 42;
+    static constexpr int kLastDayCell = 37;
+    static constexpr int kConstellationCell = 40;
+    static constexpr int kYearCycleCell = 41;
+    static constexpr int kAnimalCell = 42;
+    static constexpr int kMinYear = 1;
+    static constexpr int kMaxYear = 2100;
+    static constexpr TColor kPureRed = 255;
+
+    // Cell colours (initial values of the control).
+    TColor ColorCnDate = 0x8000;
+    TColor ColorDate = 0x4F4F4F;
+    TColor ColorHoliday = 0x80FF;
+    TColor ColorLunarHolDay = 0xFF5353;
+    TColor ColorCnHolDay = 0x80FF;
+
+    // Filled by every date setting.
+    std::array<TDayCell, kCellCount + 1> Cells{};
+    std::array<std::string, 7> WeekNumbers{}; // rows 1..6 (index 0 unused)
+    std::string CnMonth;
+    std::string CnDay;
+    std::string CnDate;
+    std::string YearCaption;  // the year in decimal
+    std::string MonthCaption; // the month 1..12 in decimal
+    std::string DateText;     // "YYYY-MM-DD 农历…" or, before 1949, the era text first
+    int SelectedCell = 0;     // cell of the selected day, 0 before the first setting
+
+    TChnCal Annotation;
+
+    // Whether a Day serial lies in the years the calendar covers.
+    [[nodiscard]] static bool InRange(double serial);
+
+    // The selected date's texts: CnMonth, CnDay, CnDate, the captions, the
+    // title cells and the date text. Sets the annotation to the date.
+    void FillSelection(double dateTime);
+
+    // Empties every day cell and week number.
+    void ClearCells();
+
+    // Fills the days of the month of dateTime into their cells, in day order.
+    // moveCurrent, when set, is called with the grid row and column of the
+    // selected day as soon as that day's cell is filled (before it is marked
+    // valid), so the grid can follow. Failures propagate to the caller.
+    void FillDays(double dateTime, const std::function<void(int row, int col)>& moveCurrent = {});
+
+    // The whole refill, for callers that need no grid: FillSelection,
+    // ClearCells, FillDays. Returns false, changing nothing, for a date
+    // outside the years 1..2100.
+    bool SetDateTime(double dateTime);
+
+    // The grid row and column of a cell index 1..42.
+    [[nodiscard]] static int RowOfCell(int i) { return (i - 1) / 7 + 1; }
+    [[nodiscard]] static int ColOfCell(int i) { return (i - 1) % 7 + 1; }
+    [[nodiscard]] static int CellAt(int row, int col) { return (row - 1) * 7 + col; }
+};
+
+// ISO 8601 week number (1..53) of a proleptic Gregorian date.
+[[nodiscard]] int IsoWeekNumber(int year, int month, int day);
+
+} // namespace tarnel
