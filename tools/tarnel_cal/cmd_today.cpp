@@ -1,12 +1,15 @@
 // tarnel-cal with no arguments: one line about today.
 #include "command.h"
 
+#include "annotations/chn_cal.h"
+#include "annotations/day_serial.h"
 #include "calendar_engine/calendar_engine.h"
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -38,7 +41,29 @@ bool ReadToday(int& y, int& m, int& d)
     return true;
 }
 
-// 2000年2月5日 星期六  农历正月初一  庚辰年 戊寅月 癸巳日  属龙
+// The festivals, solar term and era text of the day, each group after two
+// blanks: "  除夕 立春", "  [近、现代]中华民国  民国38年". The day record reads a
+// proleptic Gregorian day serial, so a Julian-only date (29 February 1500)
+// gets none rather than the texts of another day.
+std::string DayTexts(int y, int m, int d)
+{
+    if (d < 1 || d > GregorianDaysInMonth(y, m))
+        return {};
+    TChnCal record;
+    record.SetDate(EncodeDate(y, m, d));
+    std::string days;
+    for (const std::string* text : {&record.CnHoliday, &record.Holiday, &record.SolarTerm}) {
+        if (text->empty())
+            continue;
+        days += days.empty() ? "  " : " ";
+        days += *text;
+    }
+    if (!record.EraText.empty())
+        days += "  " + record.EraText;
+    return days;
+}
+
+// 2000年2月5日 星期六  农历正月初一  庚辰年 戊寅月 癸巳日  属龙  春节
 std::string DaySummary(int y, int m, int d)
 {
     std::string line = std::to_string(y) + "年" + std::to_string(m) + "月" + std::to_string(d) + "日";
@@ -69,6 +94,7 @@ std::string DaySummary(int y, int m, int d)
     line += " " + GetStemBranchName(GetDayCycle(y, m, d)) + "日";
     if (lunar)
         line += "  属" + GetAnimalName(GetAnimal(lunarYear));
+    line += DayTexts(y, m, d);
     return line + '\n';
 }
 
@@ -90,8 +116,8 @@ const bool registered = RegisterCommand({
     "",
     "With no arguments: today's date, its weekday and lunar date, the stem-branch\n"
     "names of its year (from 立春), month (from each 节) and day, and the animal of\n"
-    "the lunar year, on one line. TARNEL_TODAY=Y-M-D in the environment stands in\n"
-    "for today.",
+    "the lunar year, then its festivals, solar term and, before 1949, its era\n"
+    "year, on one line. TARNEL_TODAY=Y-M-D in the environment stands in for today.",
     RunToday,
 });
 

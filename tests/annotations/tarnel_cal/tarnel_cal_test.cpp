@@ -27,8 +27,9 @@ std::string ReadFile(const std::filesystem::path& path)
 }
 
 // Runs tarnel-cal with `arguments` (already shell-quoted) and `input` on
-// standard input.
-ToolRun RunTool(const std::string& arguments, const std::string& input)
+// standard input; `prefix` goes before the program (e.g. "env NAME=value").
+ToolRun RunTool(const std::string& arguments, const std::string& input,
+                const std::string& prefix = "")
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                       ("tarnel_cal_test_" + std::to_string(::getpid()));
@@ -36,7 +37,7 @@ ToolRun RunTool(const std::string& arguments, const std::string& input)
     {
         std::ofstream(dir / "in", std::ios::binary) << input;
     }
-    const std::string command = std::string("'") + TARNEL_CAL_PATH + "' " + arguments + " <'" +
+    const std::string command = prefix + " '" + TARNEL_CAL_PATH + "' " + arguments + " <'" +
                                 (dir / "in").string() + "' >'" + (dir / "out").string() + "' 2>'" +
                                 (dir / "err").string() + "'";
     ToolRun run;
@@ -70,6 +71,28 @@ TEST(TarnelCalAnnotate, ReportsBadLinesByNumberSkipsThemAndExitsWithTwo)
     EXPECT_EQ(run.err.find("line 7:"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.rfind("2000\t1\t1\t1999\t", 0), 0u) << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+}
+
+// With no arguments the one-line summary ends with the day's festivals, solar
+// term and era year, where it has them.
+TEST(TarnelCalSummary, NamesFestivalsSolarTermAndEraOfTheDay)
+{
+    struct Case {
+        const char* today;
+        const char* ending;
+    };
+    // clang-format off
+    for (const Case c : {Case{"2000-02-04", "属兔  除夕 立春\n"},
+                         Case{"2020-10-01", "属鼠  中秋节 国庆节\n"},
+                         Case{"1948-12-31", "属鼠  [近、现代]中华民国  民国38年\n"},
+                         Case{"1911-01-01", "属狗  元旦节  [近、现代]中华民国  民国元年\n"},
+                         Case{"2024-03-15", "甲辰年 丁卯月 戊寅日  属龙\n"}}) {
+        // clang-format on
+        SCOPED_TRACE(c.today);
+        const ToolRun run = RunTool("", "", std::string("env TARNEL_TODAY=") + c.today);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.out.ends_with(c.ending)) << run.out;
+    }
 }
 
 TEST(TarnelCalEra, PrintsEveryYearOfTheRange)

@@ -60,7 +60,7 @@ endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -E env TARNEL_TODAY=2000-02-05 ${TOOL}
                 OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 expect_equal("summary status" "${rc}" "0")
-expect_equal("summary" "${out}" "2000年2月5日 星期六  农历正月初一  庚辰年 戊寅月 癸巳日  属龙\n")
+expect_equal("summary" "${out}" "2000年2月5日 星期六  农历正月初一  庚辰年 戊寅月 癸巳日  属龙  春节\n")
 
 execute_process(COMMAND ${TOOL} --help OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 expect_equal("help status" "${rc}" "0")
