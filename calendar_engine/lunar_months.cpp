@@ -190,7 +190,7 @@ int LunarMonthAt(int year, int month, int day, std::int64_t E, int L)
         L = 99;
     // Mean lunations since the epoch, less the leap months that came before.
     const long double lunations = static_cast<long double>(E - kEpochDay - L) / kMeanLunation;
-    std::int64_t n = static_cast<std::int64_t>(std::nearbyint(lunations)) - LeapMonthTotalOf(year);
+    std::int64_t n = static_cast<std::int64_t>(std::rint(lunations)) - LeapMonthTotalOf(year);
     // Fixes for stretches where the table's leap months and the mean count disagree.
     if (year <= 240)
         n += 1;

@@ -104,7 +104,7 @@ bool GetSolarTermDate(int year, int index, int& month, int& day, int& hour, int&
     hour = wholeHours;
     // Rounded to nearest, ties to even, and not carried: 59.5 minutes or more
     // is reported as minute 60 of the same hour.
-    minute = static_cast<int>(std::nearbyint(60 * (hours - wholeHours)));
+    minute = static_cast<int>(std::rint(60 * (hours - wholeHours)));
     return true;
 }
 

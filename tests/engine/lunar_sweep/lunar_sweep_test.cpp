@@ -95,7 +95,7 @@ int LunarMonth(int year, int month, int day, int L)
     if (L == -1)
         L = 99;
     const long long E = GetAbsoluteDay(year, month, day);
-    long long n = static_cast<long long>(std::nearbyint((E - (-310443) - L) / static_cast<long double>(29.530588)));
+    long long n = static_cast<long long>(std::rint((E - (-310443) - L) / static_cast<long double>(29.530588)));
     n -= LeapMonthTotal(year);
     if (year <= 240) n += 1;
     if (year <= 237) n -= 1;
