@@ -159,8 +159,8 @@ const bool registered = RegisterCommand(
      "y m d LunarYearText YearStemBranch MonthStemBranch DayStemBranch Animal\n"
      "LunarMonthName LunarDayName Constellation Holiday CnHoliday SolarTerm EraText\n"
      "(empty fields empty; all empty for years the lunar calendar does not cover).\n"
-     "A bad line is reported with its number on standard error and skipped; the exit\n"
-     "status is then 2.",
+     "A line that is not three integers, or names no date (2023 2 30), is reported\n"
+     "with its number on standard error and skipped; the exit status is then 2.",
      RunAnnotate});
 
 } // namespace
