@@ -31,8 +31,13 @@ function(tarnel_add_gtest name)
 endfunction()
 
 # tarnel_add_qtest(NAME LABEL area SOURCES ... LIBS ...)
-# A Qt Test program run on the offscreen platform.
+# A Qt Test program run on the offscreen platform. In a build without Qt
+# (TARNEL_QT=OFF, the sanitizer build) it does nothing, so test folders can
+# mix GoogleTest and Qt Test programs without guards of their own.
 function(tarnel_add_qtest name)
+  if(NOT TARNEL_QT)
+    return()
+  endif()
   cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test Qt6::Widgets)
