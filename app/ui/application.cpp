@@ -1,0 +1,104 @@
+#include "app/ui/application.h"
+
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+
+// The icon lives in this static library's resources, which are linked in
+// only when referenced.
+static void InitAppResources()
+{
+    Q_INIT_RESOURCE(app);
+}
+
+namespace tarnel {
+
+namespace {
+
+TErrorPresenter& Presenter()
+{
+    static TErrorPresenter presenter;
+    return presenter;
+}
+
+void Present(const std::string& message)
+{
+    const QString caption = ApplicationTitle();
+    const QString text = QString::fromStdString(ErrorBoxText(message));
+    if (const TErrorPresenter& presenter = Presenter()) {
+        presenter(caption, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // No application name is set: Qt's default, the executable's name, is
+    // the title. The version is the program's own, for the status bar.
+    setApplicationVersion(QStringLiteral(TARNEL_VERSION));
+    // The task bar entry's icon (the caption shows none), and the desktop
+    // entry the window belongs to.
+    InitAppResources();
+    setWindowIcon(QIcon(QStringLiteral(":/tarnel/app/icon.svg")));
+    setDesktopFileName(QStringLiteral("org.tarnel.calendar"));
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowCurrentException();
+        return false;
+    }
+}
+
+QString ApplicationTitle()
+{
+    // completeBaseName drops only the last extension, as a title taken from
+    // "name.exe" would.
+    const QString path = QCoreApplication::applicationFilePath();
+    return path.isEmpty() ? QString() : QFileInfo(path).completeBaseName();
+}
+
+std::string ErrorBoxText(std::string message)
+{
+    if (message.empty())
+        return message;
+    // The last code point of the UTF-8 text: step back over continuation bytes.
+    std::size_t start = message.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(message[start]) & 0xC0) == 0x80)
+        --start;
+    const QString last = QString::fromUtf8(message.data() + start, qsizetype(message.size() - start));
+    const char32_t codePoint = last.isEmpty() ? 0 : last.toUcs4().value(0);
+    if (codePoint > U'.')
+        message += '.';
+    return message;
+}
+
+void SetErrorPresenter(TErrorPresenter presenter)
+{
+    Presenter() = std::move(presenter);
+}
+
+void ShowException(const std::exception& error)
+{
+    Present(error.what());
+}
+
+void ShowCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        Present("Unknown error");
+    }
+}
+
+} // namespace tarnel

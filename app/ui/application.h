@@ -1,0 +1,52 @@
+// The application object and its default error handler: an error that
+// escapes an event handler is shown in a message box (the message, the
+// application title as caption, an error icon, OK) and the program goes on.
+#pragma once
+
+#include <QApplication>
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace tarnel {
+
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+
+    // Catches what a handler threw and shows it, so one failed action does
+    // not end the program.
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The application title: the executable's file name without its extension.
+[[nodiscard]] QString ApplicationTitle();
+
+// The message as the box shows it: a full stop is added when the last
+// character sorts after "." (so "… config.ini" gains one, "Done." and
+// "Failed!" do not). Characters are compared as Unicode code points.
+[[nodiscard]] std::string ErrorBoxText(std::string message);
+
+// Shows the box for an error. The presenter is where the box appears: by
+// default a modal message box; tests install their own to catch it.
+using TErrorPresenter = std::function<void(const QString& caption, const QString& text)>;
+void SetErrorPresenter(TErrorPresenter presenter); // empty: the message box
+void ShowException(const std::exception& error);
+void ShowCurrentException(); // inside a catch block: shows whatever was thrown
+
+// Runs a handler and shows anything it throws: how the window's buttons and
+// show handler reach the default error handler without unwinding through Qt.
+template <class Handler>
+void RunGuarded(Handler&& handler) noexcept
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
+
+} // namespace tarnel

@@ -1,0 +1,219 @@
+#include "app/ui/unit1.h"
+
+#include "app/ui/application.h"
+#include "platform/qt/skin_form.h"
+#include "platform/qt/skin_link_image.h"
+#include "platform/qt/skin_panel.h"
+#include "platform/qt/status_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace tarnel {
+
+namespace {
+
+constexpr QSize kClientSize{681, 444};
+constexpr QPoint kDesignedPosition{377, 135};
+
+} // namespace
+
+TfrmAd::TfrmAd(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmAd"));
+    CreateComponents();
+    FormCreate(this);
+}
+
+TfrmAd::~TfrmAd() = default;
+
+void TfrmAd::CreateComponents()
+{
+    // The skin: skin 0 of the list the window carries; the built-in look
+    // when the list cannot be read (it is part of the program, so it can).
+    SkinData1.SkinnableForm = true;
+    SkinData1.Effects = true;
+    SkinData1.ButtonGlow = true;
+    SkinData1.CaptionButtonGlow = true;
+    if (!SkinData1.LoadFromList(CompressedSkinList1, 0))
+        SkinData1 = TSkinData::Builtin();
+
+    SkinForm1 = new TSkinForm(this);
+    SkinForm1->SetSkinData(&SkinData1);
+    SkinForm1->SetBorderIcons(biSystemMenu | biMinimize | biMaximize | biRollUp | biMinimizeToTray);
+    SkinForm1->SetShowIcon(false);
+    SkinForm1->SetUseDefaultSysMenu(true);
+    SkinForm1->SetAlphaBlend(false);
+    QFont captionFont(QStringLiteral("Arial"));
+    captionFont.setPixelSize(14);
+    captionFont.setBold(true);
+    SkinForm1->SetDefCaptionFont(captionFont);
+
+    setWindowTitle(QStringLiteral("Tarnel 万年历"));
+    // 8 point at 96 dots per inch: 11-pixel characters.
+    QFont formFont(QStringLiteral("MS Sans Serif"));
+    formFont.setPixelSize(11);
+    setFont(formFont);
+
+    QWidget* client = SkinForm1->Client();
+    client->setAutoFillBackground(true);
+    QPalette face = client->palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    client->setPalette(face);
+
+    auto* clientLayout = new QVBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+
+    // Banner strip across the top.
+    TopPnl = new TSkinPanel(client);
+    TopPnl->setObjectName(QStringLiteral("TopPnl"));
+    TopPnl->SetSkinData(&SkinData1);
+    TopPnl->setFixedHeight(49);
+    auto* topLayout = new QVBoxLayout(TopPnl);
+    topLayout->setContentsMargins(0, 0, 0, 0); // inside the panel's border
+    topLayout->setSpacing(0);
+    clientLayout->addWidget(TopPnl);
+    img1 = new TSkinLinkImage(TopPnl);
+    img1->setObjectName(QStringLiteral("img1"));
+    topLayout->addWidget(img1);
+
+    // Calendar on the left, notes filling the rest.
+    auto* middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    clientLayout->addLayout(middle, 1);
+
+    CalendarArea = new QWidget(client);
+    CalendarArea->setObjectName(QStringLiteral("CalendarArea"));
+    CalendarArea->setFixedWidth(353);
+    CalendarArea->setMinimumHeight(376);
+    middle->addWidget(CalendarArea);
+
+    SkinPanel1 = new TSkinPanel(client);
+    SkinPanel1->setObjectName(QStringLiteral("SkinPanel1"));
+    SkinPanel1->SetSkinData(&SkinData1);
+    SkinPanel1->setMinimumWidth(328);
+    middle->addWidget(SkinPanel1, 1);
+
+    auto* notesLayout = new QVBoxLayout(SkinPanel1);
+    notesLayout->setContentsMargins(0, 0, 0, 0); // inside the panel's border
+    notesLayout->setSpacing(0);
+
+    Label1 = new QLabel(QStringLiteral("记事"), SkinPanel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFixedHeight(13);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    notesLayout->addWidget(Label1);
+
+    Memo1 = new QPlainTextEdit(SkinPanel1);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setFixedHeight(169);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab moves on to the buttons; the memo takes Enter but not Tab.
+    Memo1->setTabChangesFocus(true);
+    notesLayout->addWidget(Memo1);
+    notesLayout->addStretch(1);
+
+    // The buttons keep their designed places, outside the panel's layout.
+    Button1 = new QPushButton(QStringLiteral("记事"), SkinPanel1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(77, 240, 75, 25);
+    Button2 = new QPushButton(QStringLiteral("删除"), SkinPanel1);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(197, 240, 75, 25);
+
+    // The second banner starts on the panel; FormCreate moves it into the memo.
+    img2 = new TSkinLinkImage(SkinPanel1);
+    img2->setObjectName(QStringLiteral("img2"));
+    img2->setGeometry(47, 231, 257, 113);
+
+    // Status bar: web site on the left; version, e-mail and clock on the right.
+    StatusBar1 = new TSkinStatusBar(client);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->SetSkinData(&SkinData1);
+    StatusBar1->setFixedHeight(19);
+    StatusBar1->SetSizeGrip(true);
+    clientLayout->addWidget(StatusBar1);
+
+    StatusPane2 = new TStatusPane;
+    StatusPane2->setObjectName(QStringLiteral("StatusPane2"));
+    StatusPane2->SetAlign(TPaneAlign::Left);
+    StatusPane2->SetPaneWidth(225);
+    StatusPane2->SetText(QString::fromUtf8(kProductSite));
+    StatusBar1->AddPane(StatusPane2);
+
+    VersionInfoStatus1 = new TVersionInfoStatus;
+    VersionInfoStatus1->setObjectName(QStringLiteral("VersionInfoStatus1"));
+    VersionInfoStatus1->SetAlign(TPaneAlign::Right);
+    VersionInfoStatus1->SetPaneWidth(100);
+    StatusBar1->AddPane(VersionInfoStatus1);
+
+    StatusPane1 = new TStatusPane;
+    StatusPane1->setObjectName(QStringLiteral("StatusPane1"));
+    StatusPane1->SetAlign(TPaneAlign::Right);
+    StatusPane1->SetPaneWidth(193);
+    StatusPane1->SetText(QStringLiteral("官方Email:") + QString::fromUtf8(kProductEmail));
+    StatusBar1->AddPane(StatusPane1);
+
+    ClockStatus1 = new TClockStatus;
+    ClockStatus1->setObjectName(QStringLiteral("ClockStatus1"));
+    ClockStatus1->SetAlign(TPaneAlign::Right);
+    ClockStatus1->SetPaneWidth(150);
+    StatusBar1->AddPane(ClockStatus1);
+
+    // Tab order: the banner strip and the panels take no focus, so the
+    // chain runs calendar, memo, the two buttons.
+    setTabOrder(Memo1, Button1);
+    setTabOrder(Button1, Button2);
+
+    SkinForm1->SetClientSize(kClientSize);
+    move(kDesignedPosition);
+}
+
+void TfrmAd::FormCreate(QObject*)
+{
+    FAppTag = "kelvo";
+
+    // The second banner lies inside the memo, along the bottom of its text
+    // area, across its full width and over its text.
+    img2->setParent(Memo1);
+    Memo1->installEventFilter(this);
+    img2->installEventFilter(this);
+    PlaceMemoBanner();
+    img2->show();
+}
+
+void TfrmAd::FormShow(QObject*) {}
+
+void TfrmAd::PlaceMemoBanner()
+{
+    const QRect text = Memo1->viewport()->geometry();
+    const QRect wanted(text.left(), text.bottom() + 1 - img2->height(), text.width(), img2->height());
+    if (img2->geometry() != wanted)
+        img2->setGeometry(wanted);
+}
+
+bool TfrmAd::eventFilter(QObject* watched, QEvent* event)
+{
+    // The memo's banner follows the memo's size and its own height.
+    if ((watched == Memo1 || watched == img2) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        PlaceMemoBanner();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmAd::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        RunGuarded([this] { FormShow(this); });
+}
+
+} // namespace tarnel

@@ -1,0 +1,76 @@
+// TfrmAd, the program's one window: the month calendar on the left, the day
+// notes on the right, the banner strip on top and the status bar below, in a
+// skinned frame captioned "Tarnel 万年历".
+//
+// Components are public members under their fixed names, as the window's
+// owner and the tests reach them. The window owns them all (Qt parent).
+#pragma once
+
+#include "platform/qt/skin_data.h"
+
+#include <QWidget>
+
+#include <string>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tarnel {
+
+class TSkinForm;
+class TSkinLinkImage;
+class TSkinPanel;
+class TSkinStatusBar;
+class TStatusPane;
+class TVersionInfoStatus;
+class TClockStatus;
+
+// The product's web site and contact address, shown in the status bar.
+inline constexpr const char* kProductSite = "https://tarnel.example.org/";
+inline constexpr const char* kProductEmail = "kf@tarnel.example";
+
+class TfrmAd : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmAd(QWidget* parent = nullptr);
+    ~TfrmAd() override;
+
+    // --- components, in layout order -----------------------------------------
+    TSkinPanel* TopPnl = nullptr;
+    TSkinLinkImage* img1 = nullptr; // banner across the top strip
+    QWidget* CalendarArea = nullptr; // where the month calendar control goes
+    TSkinPanel* SkinPanel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    TSkinLinkImage* img2 = nullptr; // banner inside the memo, along its bottom
+    TSkinStatusBar* StatusBar1 = nullptr;
+    TStatusPane* StatusPane2 = nullptr;
+    TVersionInfoStatus* VersionInfoStatus1 = nullptr;
+    TStatusPane* StatusPane1 = nullptr;
+    TClockStatus* ClockStatus1 = nullptr;
+    // Non-visual: the frame, the active skin and the skins carried inside.
+    TSkinForm* SkinForm1 = nullptr;
+    TCompressedSkinList CompressedSkinList1;
+    TSkinData SkinData1;
+
+    // --- handlers ------------------------------------------------------------
+    void FormCreate(QObject* Sender);
+    void FormShow(QObject* Sender);
+
+    [[nodiscard]] const std::string& AppTag() const { return FAppTag; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateComponents();
+    void PlaceMemoBanner();
+
+    std::string FAppTag;
+};
+
+} // namespace tarnel
