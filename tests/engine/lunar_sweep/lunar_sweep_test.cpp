@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tarnel {
@@ -132,6 +134,52 @@ bool CivilToLunar(int year, int month, int day, int& ly, int& lm, int& ld, bool&
 }
 
 } // namespace reference
+
+// Runs first, while the engine has not yet worked out any year's new moons:
+// four threads race to fill the same years in different orders.
+TEST(LunarSweep, ThreadsFillingTheYearCacheTogetherGetTheRulesAnswers)
+{
+    struct Date {
+        int y, m, d;
+    };
+    std::vector<Date> dates;
+    std::mt19937 random(2057);
+    for (int i = 0; i < 4000; ++i) {
+        const int y = std::uniform_int_distribution<int>(-849, 2100)(random);
+        const int m = std::uniform_int_distribution<int>(1, 12)(random);
+        const int d = std::uniform_int_distribution<int>(1, DaysInMonth(y, m))(random);
+        dates.push_back({y, m, d});
+    }
+    struct Lunar {
+        int y = 0, m = 0, d = 0;
+        bool leap = false;
+    };
+    std::vector<std::vector<Lunar>> results(4, std::vector<Lunar>(dates.size()));
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < results.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (std::size_t k = 0; k < dates.size(); ++k) {
+                // Thread t walks the list from its own starting point.
+                const std::size_t i = (k + t * dates.size() / 4) % dates.size();
+                Lunar& r = results[t][i];
+                (void)CivilToLunar(dates[i].y, dates[i].m, dates[i].d, r.y, r.m, r.d, r.leap);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        Lunar expected;
+        ASSERT_TRUE(reference::CivilToLunar(dates[i].y, dates[i].m, dates[i].d, expected.y, expected.m,
+                                            expected.d, expected.leap));
+        for (const auto& result : results) {
+            const Lunar& r = result[i];
+            ASSERT_TRUE(r.y == expected.y && r.m == expected.m && r.d == expected.d &&
+                        r.leap == expected.leap)
+                << dates[i].y << '-' << dates[i].m << '-' << dates[i].d;
+        }
+    }
+}
 
 TEST(LunarSweep, EveryDayAgreesWithTheUncachedRulesAndProgressesDayByDay)
 {

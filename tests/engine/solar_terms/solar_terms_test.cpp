@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <random>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace tarnel {
 namespace {
@@ -169,6 +175,36 @@ TEST(SolarTerms, MonthCycleChangesAtTheMomentOfEachMajorTerm)
     GetSolarMonth(2000, 12, 31, 0, solarYear, solarMonth);
     EXPECT_EQ(solarYear, 2000);
     EXPECT_EQ(solarMonth, 11);
+}
+
+TEST(SolarTerms, CyclesDoNotDependOnTheOrderOfCalls)
+{
+    // The cycles remember a few years' term moments per thread. Asked in date
+    // order on one thread and, on a fresh thread, in an order that keeps
+    // evicting years (years eight apart share a slot), every answer is the same.
+    std::vector<std::array<int, 3>> dates;
+    for (int y = 1990; y <= 2030; ++y)
+        for (int m = 1; m <= 12; ++m)
+            for (int d : {1, 4, 5, 6, 7, 8, 20, 21, 22, 23})
+                dates.push_back({y, m, d});
+    std::vector<std::pair<int, int>> inOrder;
+    for (const auto& [y, m, d] : dates)
+        inOrder.emplace_back(GetYearCycle(y, m, d), GetMonthCycle(y, m, d));
+
+    std::vector<std::size_t> order(dates.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(1914));
+    std::vector<std::pair<int, int>> shuffled(dates.size());
+    std::thread([&] {
+        for (std::size_t i : order) {
+            const auto& [y, m, d] = dates[i];
+            const auto& [oy, om, od] = dates[(i + 97) % dates.size()];
+            (void)GetMonthCycle(oy - 8, om, od); // a colliding year in between
+            shuffled[i] = {GetYearCycle(y, m, d), GetMonthCycle(y, m, d)};
+        }
+    }).join();
+    EXPECT_EQ(shuffled, inOrder);
 }
 
 TEST(SolarTerms, MonthCyclesRunThroughTheSixtyInOrder)
