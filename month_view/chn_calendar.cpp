@@ -16,6 +16,7 @@
 #include <QPainter>
 
 #include <charconv>
+#include <initializer_list>
 
 namespace tarnel {
 namespace {
@@ -259,6 +260,11 @@ TChnCalendar::TChnCalendar(QWidget* owner) : QWidget(owner), d(std::make_unique<
     d->yearUpDown->raise();
     d->monthUpDown->setVisible(false);
     d->yearUpDown->setVisible(false);
+    // Leaving any child counts as leaving the control (see eventFilter).
+    for (QWidget* child : std::initializer_list<QWidget*>{d->todayLabel, d->monthLabel, d->monthUnitLabel,
+                                                          d->yearLabel, d->yearUnitLabel, d->dateTextLabel,
+                                                          d->monthUpDown, d->yearUpDown})
+        child->installEventFilter(this);
 
     d->fontCnDate = MakeFont("宋体", 9);
     d->fontDate = MakeFont("黑体", 9, {.bold = true});
@@ -974,8 +980,10 @@ void TChnCalendar::leaveEvent(QEvent* event)
 
 bool TChnCalendar::eventFilter(QObject* watched, QEvent* event)
 {
-    // Leaving the grid counts as leaving the control.
-    if (watched == d->dayGrid && event->type() == QEvent::Leave)
+    // Leaving the grid or another child counts as leaving the control, so a
+    // press is forgotten as soon as the pointer leaves the grid.
+    if (event->type() == QEvent::Leave && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->parentWidget() == this)
         d->mousePressed = false;
     return QWidget::eventFilter(watched, event);
 }
