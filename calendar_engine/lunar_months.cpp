@@ -65,6 +65,8 @@ NewMoonDays ComputeNewMoonDays(int year)
     // 8/24: the clock of UTC+8; 0.5: the astronomical day begins at noon, the civil day at midnight.
     const double Dm = D(R + 0.53058868 * kl - 0.000837 * static_cast<long double>(T) + 8.0L / 24 + 0.5L);
     const double S = D(0.1734 - 0.000393 * static_cast<long double>(T));
+    // Whole days of the mean lunation; 693595 = 2415020 - 1721425 moves the
+    // epoch's Julian day onto the absolute day count.
     const double B = static_cast<double>(29 * k + 693595);
 
     NewMoonDays days{};

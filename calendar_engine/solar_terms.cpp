@@ -38,7 +38,8 @@ long double TermMoment(std::int64_t year, std::int64_t n)
     const long double c1 =
         (1.945 * std::sin(e) - 0.01206 * std::sin(2 * e)) * (1.048994 - 2.583e-5 * yl);
     const long double c2 = -0.0018 * std::sin(2.313908653 * yl - 0.439822951 - 3.0443 * nl);
-    // 1721425 is the day of the formula's zero point on the absolute day count.
+    // base + c1 + c2 is a Julian day; less 1721425 it is an absolute day
+    // (1 = 1 January 1, Gregorian reckoning), less 0 January it is a moment.
     return (base + c1 + c2) - static_cast<long double>(AbsoluteDay(y, 1, 0)) - 1721425;
 }
 
