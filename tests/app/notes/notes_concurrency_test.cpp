@@ -97,19 +97,26 @@ TEST(NotesConcurrency, WriterKilledAtAnyMomentLeavesAWholeFile)
     const std::regex wholeFile(R"(\[data\]\r\n(\d{8}=[0-9A-F]*\r\n)*)");
     const std::regex writerNote(R"(crash \d+\n[^\n]*)");
     std::mt19937 random(4);
-    std::uniform_int_distribution<int> delayMicroseconds(500, 30000);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
     int killsDuringAWrite = 0;
-    int saved = 0;
 
     constexpr int kKills = 40;
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
-        const pid_t child = Spawn([&file, kill] {
+        // Each writer saves notes of its own year, over and over.
+        const int year = 3000 + kill;
+        const pid_t child = Spawn([&file, year] {
             const DayNotes notes(file);
             for (int n = 0;; ++n)
-                notes.Save(3000 + n % 50, 1 + kill % 12, 1, "crash " + std::to_string(n) + "\n长");
+                notes.Save(year, 1, 1 + n % 28, "crash " + std::to_string(n) + "\n长");
         });
         ASSERT_GT(child, 0);
+        // Kill it only once it has saved, at a random moment of a later save.
+        const std::string firstKey = NoteKey(year, 1, 1) + "=";
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (ReadFile(file).find(firstKey) == std::string::npos &&
+               std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
         ::kill(child, SIGKILL);
         ASSERT_EQ(WaitFor(child), 128 + SIGKILL);
@@ -123,16 +130,18 @@ TEST(NotesConcurrency, WriterKilledAtAnyMomentLeavesAWholeFile)
         const DayNotes notes(file);
         for (int i = 0; i < kOldNotes; ++i)
             ASSERT_EQ(notes.Load(1500 + i, 6, 15), TextOf(9, i)) << "old note " << i;
+        int savedThisRound = 0;
         for (const DayNote& note : notes.All()) {
             if (note.date.year >= 3000) {
-                ASSERT_TRUE(std::regex_match(note.text, writerNote)) << note.key << ": " << note.text;
-                ++saved;
+                ASSERT_TRUE(std::regex_match(note.text, writerNote))
+                    << note.key << ": " << note.text;
+                savedThisRound += note.date.year == year;
             }
         }
+        EXPECT_GT(savedThisRound, 0) << "the writer's saves before the kill are kept";
     }
     // Without kills that hit a write in progress this test would prove little.
     EXPECT_GT(killsDuringAWrite, 0);
-    EXPECT_GT(saved, 0);
 
     // The next save clears the copies the killed writers left behind.
     DayNotes(file).Save(2012, 4, 22, "after");
