@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <filesystem>
+#include <utility>
 
 namespace tarnel {
 namespace {
@@ -56,6 +57,26 @@ void LoadBanner(TSkinLinkImage* image, const std::string& bannerKey, const std::
     }
     DrawBannerPlaceholder(image);
     image->SetURL(SiteBaseAddress());
+}
+
+void BannerShowSteps(TSkinLinkImage* img1, TSkinLinkImage* img2, const std::string& tag, int& showCount,
+                     const std::function<void()>& reportCurrentError)
+{
+    FetchPromotionSettings(tag);
+    if (showCount >= 1)
+        return;
+    bool allLoaded = true;
+    const std::pair<TSkinLinkImage*, const char*> banners[] = {{img1, "fname1"}, {img2, "fname2"}};
+    for (const auto& [image, key] : banners) {
+        try {
+            LoadBanner(image, key, tag);
+        } catch (...) {
+            allLoaded = false;
+            reportCurrentError();
+        }
+    }
+    if (allLoaded)
+        ++showCount;
 }
 
 } // namespace tarnel

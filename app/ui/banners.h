@@ -1,6 +1,7 @@
 // Loading the two promotion banners of the main window.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +24,18 @@ public:
 // a click opens nothing). Throws BannerPictureError when a picture file is
 // there but cannot be shown; the banner's URL is then left as it was.
 void LoadBanner(TSkinLinkImage* image, const std::string& bannerKey, const std::string& tag);
+
+// The banner steps of the main window's show handler, run at every show:
+//   1. fetch the promotion settings (a failure is silent: the copy of an
+//      earlier run, if any, serves);
+//   2. on the first show only (showCount still 0), load both banners, each
+//      on its own: a picture that cannot be shown is handed to
+//      reportCurrentError (called inside the catch block) and the other
+//      banner still loads;
+//   3. count the show once both banners loaded, so a show that hit an error
+//      tries both again next time.
+void BannerShowSteps(TSkinLinkImage* img1, TSkinLinkImage* img2, const std::string& tag, int& showCount,
+                     const std::function<void()>& reportCurrentError);
 
 // Draws the placeholder on a new white canvas of the banner's size: a small
 // red-outlined square in the corner and the invitation text.

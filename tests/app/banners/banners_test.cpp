@@ -1,5 +1,7 @@
 #include "app/ui/banners.h"
 
+#include "platform/core/download.h"
+
 #include "app/communal/communal.h"
 #include "app/communal/promotion.h"
 #include "platform/qt/skin_link_image.h"
@@ -218,6 +220,55 @@ private Q_SLOTS:
         // The other banner is not affected.
         tarnel::LoadBanner(&memo, "fname2", "kelvo");
         QCOMPARE(memo.URL(), std::string("http://127.0.0.1/two"));
+    }
+
+    // Every show fetches the settings; only the first that loads both
+    // banners counts, so a show that hit a bad picture tries both again.
+    void showStepsFetchEveryTimeAndLoadUntilBothBannersLoaded()
+    {
+        PublishPictures();
+        WriteFile(site_ + "/bad.jpg", "not a picture");
+        LoopbackServer site(site_.toStdString());
+        const std::string base = site.Url("count/");
+        qputenv("TARNEL_SITE_BASE", base.c_str());
+        PublishSettings(base + "bad.jpg", "http://127.0.0.1/one", base + "memo.gif", "http://127.0.0.1/two");
+        auto requests = [&](const std::string& name) {
+            const QString answer = root_->filePath("answer");
+            if (!tarnel::DownloadUrlToFile(site.Url("requests/" + name), answer.toStdString()))
+                return -1;
+            QFile file(answer);
+            file.open(QIODevice::ReadOnly);
+            return file.readAll().toInt();
+        };
+        TSkinLinkImage top, memo;
+        int showCount = 0;
+        std::vector<std::string> reported;
+        auto report = [&reported] {
+            try {
+                throw;
+            } catch (const std::exception& error) {
+                reported.push_back(error.what());
+            }
+        };
+
+        tarnel::BannerShowSteps(&top, &memo, "kelvo", showCount, report);
+        QCOMPARE(reported.size(), size_t{1});
+        QCOMPARE(memo.URL(), std::string("http://127.0.0.1/two")); // the second banner still loaded
+        QCOMPARE(showCount, 0);
+
+        PublishSettings(base + "top.jpg", "http://127.0.0.1/one", base + "memo.gif", "http://127.0.0.1/two");
+        tarnel::BannerShowSteps(&top, &memo, "kelvo", showCount, report);
+        QCOMPARE(reported.size(), size_t{1});
+        QCOMPARE(showCount, 1);
+        QCOMPARE(top.URL(), std::string("http://127.0.0.1/one"));
+        const tarnel::Picture* shown = top.GetPicture();
+
+        tarnel::BannerShowSteps(&top, &memo, "kelvo", showCount, report);
+        QCOMPARE(requests("kelvo.rar"), 3);
+        QCOMPARE(requests("top.jpg"), 1);
+        QCOMPARE(requests("memo.gif"), 2);
+        QCOMPARE(top.GetPicture(), shown);
+        QCOMPARE(showCount, 1);
     }
 
     // A picture address whose "extension" holds a path would put the file
