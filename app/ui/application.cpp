@@ -1,5 +1,7 @@
 #include "app/ui/application.h"
 
+#include "platform/qt/fonts.h"
+
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
@@ -45,6 +47,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     InitAppResources();
     setWindowIcon(QIcon(QStringLiteral(":/tarnel/app/icon.svg")));
     setDesktopFileName(QStringLiteral("org.tarnel.calendar"));
+    // The window's fonts are named as on the system the design was made on.
+    RegisterFontSubstitutions();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -1,6 +1,11 @@
 #include "app/ui/unit1.h"
 
+#include "annotations/day_serial.h"
+#include "app/communal/day_notes.h"
 #include "app/ui/application.h"
+#include "month_view/chn_calendar.h"
+#include "platform/qt/draw_grid.h"
+#include "platform/qt/fonts.h"
 #include "platform/qt/skin_form.h"
 #include "platform/qt/skin_link_image.h"
 #include "platform/qt/skin_panel.h"
@@ -55,9 +60,7 @@ void TfrmAd::CreateComponents()
 
     setWindowTitle(QStringLiteral("Tarnel 万年历"));
     // 8 point at 96 dots per inch: 11-pixel characters.
-    QFont formFont(QStringLiteral("MS Sans Serif"));
-    formFont.setPixelSize(11);
-    setFont(formFont);
+    setFont(MakeFont("MS Sans Serif", 8));
 
     QWidget* client = SkinForm1->Client();
     client->setAutoFillBackground(true);
@@ -88,11 +91,13 @@ void TfrmAd::CreateComponents()
     middle->setSpacing(0);
     clientLayout->addLayout(middle, 1);
 
-    CalendarArea = new QWidget(client);
-    CalendarArea->setObjectName(QStringLiteral("CalendarArea"));
-    CalendarArea->setFixedWidth(353);
-    CalendarArea->setMinimumHeight(376);
-    middle->addWidget(CalendarArea);
+    ChnCalendar1 = new TChnCalendar(client);
+    ChnCalendar1->setObjectName(QStringLiteral("ChnCalendar1"));
+    ChnCalendar1->setFixedWidth(353);
+    ChnCalendar1->setMinimumHeight(376);
+    ChnCalendar1->setAutoFillBackground(true); // not the parent's background
+    SetCalendarProperties();
+    middle->addWidget(ChnCalendar1);
 
     SkinPanel1 = new TSkinPanel(client);
     SkinPanel1->setObjectName(QStringLiteral("SkinPanel1"));
@@ -125,9 +130,11 @@ void TfrmAd::CreateComponents()
     Button1 = new QPushButton(QStringLiteral("记事"), SkinPanel1);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(77, 240, 75, 25);
+    connect(Button1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button1Click(Button1); }); });
     Button2 = new QPushButton(QStringLiteral("删除"), SkinPanel1);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(197, 240, 75, 25);
+    connect(Button2, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button2Click(Button2); }); });
 
     // The second banner starts on the panel; FormCreate moves it into the memo.
     img2 = new TSkinLinkImage(SkinPanel1);
@@ -170,6 +177,7 @@ void TfrmAd::CreateComponents()
 
     // Tab order: the banner strip and the panels take no focus, so the
     // chain runs calendar, memo, the two buttons.
+    setTabOrder(ChnCalendar1->DayGrid(), Memo1);
     setTabOrder(Memo1, Button1);
     setTabOrder(Button1, Button2);
 
@@ -177,9 +185,57 @@ void TfrmAd::CreateComponents()
     move(kDesignedPosition);
 }
 
+void TfrmAd::SetCalendarProperties()
+{
+    TChnCalendar* c = ChnCalendar1;
+    c->SetShowTitle(true);
+    c->SetShowWeekNum(false);
+    c->SetShowFrame(true);
+    c->SetShowWeekNumLine(true);
+    c->SetHideSelection(false);
+    // 12-pixel characters (9 point at 96 dots per inch).
+    c->SetFontDate(MakeFont("黑体", 9, {.bold = true}));
+    c->SetFontCnDate(MakeFont("宋体", 9));
+    // Colours as stored, 0x00BBGGRR.
+    c->SetColorTitleWeekLine(12961221);
+    c->SetColorTitleWeekEnd(RgbColor(255, 0, 0));
+    c->SetColorTitleWeek(5197647);
+    c->SetColorCnDate(RgbColor(0, 128, 0));
+    c->SetColorDate(5197647);
+    c->SetColorHoliday(33023);
+    c->SetColorLunarHolDay(16733011);
+    c->SetColorCnHolDay(33023);
+    c->SetColorSelectedStart(5484032);
+    c->SetColorSelectedEnd(6673664);
+    c->SetColorSelectedFrame(4625152);
+    c->SetColorWeekNum(RgbColor(128, 128, 128));
+    c->SetColorShowFrame(RgbColor(128, 128, 128));
+    c->SetColorBackYear(14543103);
+    c->SetColorBackMonth(15461355);
+    c->SetColorTitleToday(RgbColor(0, 0, 255));
+    c->SetColorTitleMonth(12615808);
+    c->SetColorTitleYear(RgbColor(0, 0, 255));
+    c->SetColorTitleSelected(RgbColor(128, 128, 128));
+    c->SetColorTitleConstellation(RgbColor(0, 0, 0));
+    c->SetColorTitleAnimalsYear(RgbColor(0, 0, 0));
+    c->SetCenter(false);
+    c->SetAlphaBlend(50);
+    // The designed date, 22 April 2012 10:35:11.531; creation replaces it.
+    // It is set before OnChange is bound, so no note is loaded for it.
+    c->SetDateTime(41021.44110568287);
+    c->SetCnDate("四月初二");
+    c->SetCnMonth("四月");
+    c->SetCnDay("初二");
+    c->OnChange = [this](TChnCalendar* sender) { ChnCalendar1Change(sender); };
+}
+
 void TfrmAd::FormCreate(QObject*)
 {
     FAppTag = "kelvo";
+
+    // Today, with the time of day (notes use only the date): the date
+    // differs from the designed one, so the control loads today's note.
+    ChnCalendar1->SetDateTime(TChnCalendar::Now());
 
     // The second banner lies inside the memo, along the bottom of its text
     // area, across its full width and over its text.
@@ -188,6 +244,47 @@ void TfrmAd::FormCreate(QObject*)
     img2->installEventFilter(this);
     PlaceMemoBanner();
     img2->show();
+
+    readconf();
+}
+
+void TfrmAd::ChnCalendar1Change(TChnCalendar*)
+{
+    readconf();
+}
+
+namespace {
+
+CivilDate SelectedDate(const TChnCalendar* calendar)
+{
+    return DecodeDate(calendar->DateTime());
+}
+
+} // namespace
+
+void TfrmAd::readconf()
+{
+    const CivilDate date = SelectedDate(ChnCalendar1);
+    const std::string note = DayNotes().Load(date.year, date.month, date.day);
+    Memo1->setPlainText(QString::fromStdString(note));
+}
+
+void TfrmAd::Button1Click(QObject*)
+{
+    const CivilDate date = SelectedDate(ChnCalendar1);
+    DayNotes().Save(date.year, date.month, date.day, Memo1->toPlainText().toStdString());
+}
+
+void TfrmAd::DeleteNote()
+{
+    const CivilDate date = SelectedDate(ChnCalendar1);
+    DayNotes().Delete(date.year, date.month, date.day);
+}
+
+void TfrmAd::Button2Click(QObject*)
+{
+    DeleteNote(); // a failed delete throws before the reload: the memo keeps its text
+    readconf();
 }
 
 void TfrmAd::FormShow(QObject*) {}

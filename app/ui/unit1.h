@@ -18,6 +18,7 @@ class QPushButton;
 
 namespace tarnel {
 
+class TChnCalendar;
 class TSkinForm;
 class TSkinLinkImage;
 class TSkinPanel;
@@ -39,7 +40,7 @@ public:
     // --- components, in layout order -----------------------------------------
     TSkinPanel* TopPnl = nullptr;
     TSkinLinkImage* img1 = nullptr; // banner across the top strip
-    QWidget* CalendarArea = nullptr; // where the month calendar control goes
+    TChnCalendar* ChnCalendar1 = nullptr;
     TSkinPanel* SkinPanel1 = nullptr;
     QLabel* Label1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
@@ -59,6 +60,14 @@ public:
     // --- handlers ------------------------------------------------------------
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);
+    void ChnCalendar1Change(TChnCalendar* Sender);
+    // Saves the memo's text as the note of the selected date. A failed write
+    // throws "Unable to write to <file>": the file and the memo stay as they were.
+    void Button1Click(QObject* Sender);
+    // Deletes the note of the selected date, then shows what is stored.
+    void Button2Click(QObject* Sender);
+    // Loads the note of the selected date into the memo; unsaved edits go.
+    void readconf();
 
     [[nodiscard]] const std::string& AppTag() const { return FAppTag; }
 
@@ -68,7 +77,9 @@ protected:
 
 private:
     void CreateComponents();
+    void SetCalendarProperties();
     void PlaceMemoBanner();
+    void DeleteNote();
 
     std::string FAppTag;
 };

@@ -1,7 +1,11 @@
 // The real main window, offscreen: layout and fixed texts, the status bar,
 // the caption buttons, and the default error handler.
+#include "annotations/day_serial.h"
+#include "app/communal/communal.h"
+#include "app/communal/day_notes.h"
 #include "app/ui/application.h"
 #include "app/ui/unit1.h"
+#include "month_view/chn_calendar.h"
 #include "platform/qt/skin_form.h"
 #include "platform/qt/skin_link_image.h"
 #include "platform/qt/skin_panel.h"
@@ -11,12 +15,19 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QFile>
+#include <QKeyEvent>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
 #include <stdexcept>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tarnel;
 
@@ -41,13 +52,72 @@ public:
     }
 };
 
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether this process can still create a file in the folder.
+bool CanCreateIn(const QString& folder)
+{
+    QFile probe(folder + QStringLiteral("/probe"));
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.close();
+    probe.remove();
+    return true;
+}
+
+// Makes a folder read-only for the duration of a scope. The permission bits
+// stop an ordinary user; the super-user ignores them, so for it the folder
+// is also marked immutable where the file system allows.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(QString folder) : folder_(std::move(folder))
+    {
+        ::chmod(folder_.toLocal8Bit().constData(), 0555);
+        if (::geteuid() == 0)
+            immutable_ = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder_}) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (immutable_)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder_});
+        ::chmod(folder_.toLocal8Bit().constData(), 0755);
+    }
+
+private:
+    QString folder_;
+    bool immutable_ = false;
+};
+
+// Types text into a widget as key presses carrying the text (QTest's own
+// typing knows only ASCII keys).
+void Type(QWidget* widget, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+}
+
+double Serial(int year, int month, int day, double timeOfDay = 0)
+{
+    return EncodeDate(year, month, day) + timeOfDay;
+}
+
 } // namespace
 
 class WindowTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<QTemporaryDir> notesFolder;
     std::unique_ptr<TfrmAd> window;
     std::vector<CaughtBox> boxes;
+
+    QString NotesFile() const { return notesFolder->filePath(QStringLiteral("config.ini")); }
+    DayNotes Notes() const { return DayNotes(NotesFile().toStdString()); }
+    void Select(double serial) { window->ChnCalendar1->SetDateTime(serial); }
+    QString MemoText() const { return window->Memo1->toPlainText(); }
 
     void OpenWindow()
     {
@@ -59,6 +129,10 @@ class WindowTest : public QObject {
 private Q_SLOTS:
     void init()
     {
+        // Every test keeps its notes in a folder of its own.
+        notesFolder = std::make_unique<QTemporaryDir>();
+        QVERIFY(notesFolder->isValid());
+        qputenv("TARNEL_DATA_DIR", notesFolder->path().toLocal8Bit());
         boxes.clear();
         SetErrorPresenter([this](const QString& caption, const QString& text) {
             boxes.push_back({caption, text});
@@ -68,6 +142,7 @@ private Q_SLOTS:
     {
         window.reset();
         SetErrorPresenter({});
+        notesFolder.reset();
     }
 
     void layoutHasTheDesignedGeometryAndTexts()
@@ -86,7 +161,7 @@ private Q_SLOTS:
         } rows[] = {
             {"TopPnl", window->TopPnl, {0, 0, 681, 49}},
             {"img1", window->img1, {1, 1, 679, 47}},
-            {"CalendarArea", window->CalendarArea, {0, 49, 353, 376}},
+            {"ChnCalendar1", window->ChnCalendar1, {0, 49, 353, 376}},
             {"SkinPanel1", window->SkinPanel1, {353, 49, 328, 376}},
             {"Label1", window->Label1, {1, 1, 326, 13}},
             {"Memo1", window->Memo1, {1, 14, 326, 169}},
@@ -125,6 +200,108 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window->Button1));
         QTest::keyClick(window->Button1, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window->Button2));
+    }
+
+    void startUpShowsTodaysNoteOrNothing()
+    {
+        const QDate today = QDate::currentDate();
+        OpenWindow();
+        QCOMPARE(MemoText(), QString());
+        const CivilDate shown = DecodeDate(window->ChnCalendar1->DateTime());
+        QCOMPARE(QDate(shown.year, shown.month, shown.day), today);
+        window.reset();
+
+        Notes().Save(today.year(), today.month(), today.day(), "今天的记事\n第二行");
+        OpenWindow();
+        QCOMPARE(MemoText(), QStringLiteral("今天的记事\n第二行"));
+    }
+
+    void dateChangeDiscardsUnsavedEditsAndShowsTheOtherNote()
+    {
+        Notes().Save(2012, 4, 22, "四月二十二日");
+        Notes().Save(2012, 4, 23, "次日");
+        OpenWindow();
+        Select(Serial(2012, 4, 22, 0.25));
+        QCOMPARE(MemoText(), QStringLiteral("四月二十二日"));
+        window->Memo1->setFocus();
+        Type(window->Memo1, QStringLiteral("未保存"));
+        QVERIFY(MemoText() != QStringLiteral("四月二十二日"));
+
+        Select(Serial(2012, 4, 23));
+        QCOMPARE(MemoText(), QStringLiteral("次日"));
+        Select(Serial(2012, 4, 22, 0.9)); // another time of day, the same note
+        QCOMPARE(MemoText(), QStringLiteral("四月二十二日"));
+        QCOMPARE(Notes().Load(2012, 4, 22), std::string("四月二十二日"));
+    }
+
+    void savedNoteComesBackWithItsLineBreaks()
+    {
+        OpenWindow();
+        Select(Serial(2012, 4, 22));
+        window->Memo1->setFocus();
+        Type(window->Memo1, QStringLiteral("第一行"));
+        QTest::keyClick(window->Memo1, Qt::Key_Return);
+        Type(window->Memo1, QStringLiteral("second 📅"));
+        QTest::mouseClick(window->Button1, Qt::LeftButton);
+        QCOMPARE(MemoText(), QStringLiteral("第一行\nsecond 📅")); // the memo keeps its text
+        QVERIFY(boxes.empty());
+
+        Select(Serial(2013, 1, 1));
+        QCOMPARE(MemoText(), QString());
+        Select(Serial(2012, 4, 22));
+        QCOMPARE(MemoText(), QStringLiteral("第一行\nsecond 📅"));
+        // Stored with CR LF between the lines, as the memo's note always is.
+        const std::string stored = IniValue(NotesFile().toStdString(), kIniRead, "data", "20120422");
+        QVERIFY(stored.find("\r\n") != std::string::npos);
+    }
+
+    void deleteAndEmptySaveLeaveTheKeyWithAnEmptyValue()
+    {
+        Notes().Save(2012, 4, 22, "要删除的");
+        Notes().Save(2012, 4, 23, "要清空的");
+        OpenWindow();
+        Select(Serial(2012, 4, 22));
+        QTest::mouseClick(window->Button2, Qt::LeftButton);
+        QCOMPARE(MemoText(), QString());
+
+        Select(Serial(2012, 4, 23));
+        window->Memo1->clear();
+        QTest::mouseClick(window->Button1, Qt::LeftButton);
+        QVERIFY(boxes.empty());
+
+        // A date never noted: deleting creates its key too.
+        Select(Serial(2012, 4, 24));
+        QTest::mouseClick(window->Button2, Qt::LeftButton);
+
+        const QByteArray file = ReadAll(NotesFile());
+        for (const char* line : {"\n20120422=\r\n", "\n20120423=\r\n", "\n20120424=\r\n"})
+            QVERIFY2(file.contains(line), file.constData());
+    }
+
+    void aFailedWriteShowsThePathAndLosesNothing()
+    {
+        Notes().Save(2012, 4, 22, "旧的记事");
+        const QByteArray before = ReadAll(NotesFile());
+        OpenWindow();
+        Select(Serial(2012, 4, 22));
+        window->Memo1->setPlainText(QStringLiteral("新的记事"));
+
+        ReadOnlyFolder readOnly(notesFolder->path());
+        if (CanCreateIn(notesFolder->path()))
+            QSKIP("this system lets the test write to a read-only folder");
+
+        QTest::mouseClick(window->Button1, Qt::LeftButton);
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(boxes[0].caption, QStringLiteral("app_window_test"));
+        QCOMPARE(boxes[0].text, QStringLiteral("Unable to write to ") + NotesFile() + QLatin1Char('.'));
+        QCOMPARE(MemoText(), QStringLiteral("新的记事"));
+
+        // A failed delete stops before the reload: the memo still shows the text.
+        QTest::mouseClick(window->Button2, Qt::LeftButton);
+        QCOMPARE(boxes.size(), std::size_t(2));
+        QCOMPARE(MemoText(), QStringLiteral("新的记事"));
+        QCOMPARE(ReadAll(NotesFile()), before);
+        QVERIFY(window->isVisible()); // and the program goes on
     }
 
     void statusBarShowsSiteMailVersionAndClock()
