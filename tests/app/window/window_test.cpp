@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -399,6 +400,28 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(&handler, &second);
         QCOMPARE(handler.handled, 2);
         QCOMPARE(boxes.size(), std::size_t(2));
+    }
+
+    void withoutATestPresenterTheErrorIsAnErrorBoxWithOk()
+    {
+        SetErrorPresenter({});
+        QString caption, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            caption = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            box->accept();
+        });
+        ShowException(std::runtime_error("无法保存"));
+        QCOMPARE(caption, QStringLiteral("app_window_test"));
+        QCOMPARE(text, QStringLiteral("无法保存."));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
     // Last: closing the only window ends the program's event loop.

@@ -249,6 +249,22 @@ private Q_SLOTS:
         QCOMPARE(f.form.geometry().bottomRight(), wide.bottomRight()); // the far corner stays
     }
 
+    void sizeGripResizesTheWholeWindow()
+    {
+        FramedForm f;
+        auto* bar = new TSkinStatusBar(f.frame->Client());
+        bar->setGeometry(0, 181, 300, 19);
+        bar->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+        const QSize start = f.form.size();
+        QSizeGrip* grip = bar->SizeGrip();
+        const QPoint at = grip->rect().center();
+        QTest::mousePress(grip, Qt::LeftButton, {}, at);
+        QTest::mouseMove(grip, at + QPoint(40, 30));
+        QTest::mouseRelease(grip, Qt::LeftButton, {}, at + QPoint(40, 30));
+        QTRY_COMPARE(f.form.size(), start + QSize(40, 30));
+    }
+
     void captionDragMovesAndRollUpKeepsTheCaptionAlone()
     {
         FramedForm f;
