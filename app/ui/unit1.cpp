@@ -2,6 +2,7 @@
 
 #include "annotations/day_serial.h"
 #include "app/communal/day_notes.h"
+#include "app/communal/promotion.h"
 #include "app/ui/application.h"
 #include "month_view/chn_calendar.h"
 #include "platform/qt/draw_grid.h"
@@ -153,7 +154,7 @@ void TfrmAd::CreateComponents()
     StatusPane2->setObjectName(QStringLiteral("StatusPane2"));
     StatusPane2->SetAlign(TPaneAlign::Left);
     StatusPane2->SetPaneWidth(225);
-    StatusPane2->SetText(QString::fromUtf8(kProductSite));
+    StatusPane2->SetText(QString::fromStdString(SiteBaseAddress()));
     StatusBar1->AddPane(StatusPane2);
 
     VersionInfoStatus1 = new TVersionInfoStatus;

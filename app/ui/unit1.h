@@ -27,8 +27,8 @@ class TStatusPane;
 class TVersionInfoStatus;
 class TClockStatus;
 
-// The product's web site and contact address, shown in the status bar.
-inline constexpr const char* kProductSite = "https://tarnel.example.org/";
+// The product's contact address, shown in the status bar beside its web
+// site (SiteBaseAddress).
 inline constexpr const char* kProductEmail = "kf@tarnel.example";
 
 class TfrmAd : public QWidget {

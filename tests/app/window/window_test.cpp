@@ -308,7 +308,7 @@ private Q_SLOTS:
     void statusBarShowsSiteMailVersionAndClock()
     {
         OpenWindow();
-        QCOMPARE(window->StatusPane2->Text(), QString::fromUtf8(kProductSite));
+        QCOMPARE(window->StatusPane2->Text(), QStringLiteral("http://127.0.0.1:1/")); // the site in use
         QCOMPARE(window->StatusPane1->Text(),
                  QStringLiteral("官方Email:") + QString::fromUtf8(kProductEmail));
         QCOMPARE(window->VersionInfoStatus1->Text(), QStringLiteral("版本 1.0.0"));
@@ -444,6 +444,9 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
+    // The window's downloads go to a port where nothing listens: they fail
+    // at once, and no test depends on the network.
+    qputenv("TARNEL_SITE_BASE", "http://127.0.0.1:1/");
     TApplication app(argc, argv);
     WindowTest test;
     return QTest::qExec(&test, argc, argv);
