@@ -3,6 +3,7 @@
 #include "annotations/day_serial.h"
 #include "app/communal/day_notes.h"
 #include "app/communal/promotion.h"
+#include "app/ui/banners.h"
 #include "app/ui/application.h"
 #include "month_view/chn_calendar.h"
 #include "platform/qt/draw_grid.h"
@@ -288,7 +289,12 @@ void TfrmAd::Button2Click(QObject*)
     readconf();
 }
 
-void TfrmAd::FormShow(QObject*) {}
+void TfrmAd::FormShow(QObject*)
+{
+    // Each banner's picture error is shown on its own, so the other banner
+    // and the window carry on.
+    BannerShowSteps(img1, img2, FAppTag, ShowCount, [] { ShowCurrentException(); });
+}
 
 void TfrmAd::PlaceMemoBanner()
 {

@@ -82,6 +82,10 @@ private:
     void DeleteNote();
 
     std::string FAppTag;
+    // How often the banners have been loaded: the settings are fetched at
+    // every show, the banners only while this is 0. Kept per window (the
+    // program has one) so every window a test creates starts afresh.
+    int ShowCount = 0;
 };
 
 } // namespace tarnel

@@ -184,7 +184,8 @@ private Q_SLOTS:
         QWidget* img2 = window->img2;
         const QRect text = window->Memo1->viewport()->geometry();
         QCOMPARE(img2->parentWidget(), static_cast<QWidget*>(window->Memo1));
-        QCOMPARE(img2->geometry(), QRect(text.left(), text.bottom() + 1 - 113, text.width(), 113));
+        // Loading the banner when the window was shown made it 48 pixels high.
+        QCOMPARE(img2->geometry(), QRect(text.left(), text.bottom() + 1 - 48, text.width(), 48));
         QVERIFY(img2->isVisible());
 
         QCOMPARE(window->Label1->text(), QStringLiteral("记事"));

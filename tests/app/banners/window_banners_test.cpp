@@ -1,0 +1,238 @@
+// The banners in the real main window: what its show handler fetches and
+// loads, first and later shows, and how it copes with a bad site.
+#include "app/communal/communal.h"
+#include "app/ui/application.h"
+#include "app/ui/unit1.h"
+#include "platform/core/download.h"
+#include "platform/qt/skin_link_image.h"
+#include "platform/qt/url_open.h"
+#include "tests/platform/download/loopback_server.h"
+#include "tests/platform/picture/test_pictures.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using tarnel::TfrmAd;
+using tarnel::TSkinLinkImage;
+using tarnel::testing::LoopbackServer;
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const QColor kRed(230, 10, 10);
+const QColor kBlue(10, 10, 230);
+const QColor kGreen(10, 200, 10);
+
+bool Near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) <= 16 && std::abs(a.green() - b.green()) <= 16 &&
+           std::abs(a.blue() - b.blue()) <= 16;
+}
+
+QColor PixelAt(TSkinLinkImage* image, int x, int y)
+{
+    return image->grab().toImage().pixelColor(x, y);
+}
+
+bool ShowsPlaceholder(TSkinLinkImage* image)
+{
+    return PixelAt(image, 0, 0) == QColor(255, 0, 0) && PixelAt(image, image->width() - 1, 40) == QColor(Qt::white);
+}
+
+} // namespace
+
+class WindowBannersTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> root_;
+    QString data_, site_;
+    std::vector<QString> errors_;
+    std::vector<std::string> opened_;
+    tarnel::UrlOpener previous_opener_;
+
+    void PublishSite(const std::string& base, const QByteArray& top_bytes, const char* top_name = "top.jpg")
+    {
+        WriteFile(site_ + "/" + top_name, top_bytes);
+        WriteFile(site_ + "/memo.gif", tarnel::testing::SolidFramesGif(40, 20, {kGreen, kBlue}, {0, 1}));
+        const std::string file = (site_ + "/kelvo.rar").toStdString();
+        tarnel::IniValue(file, tarnel::kIniWrite, "kelvopath", "fname1", base + top_name);
+        tarnel::IniValue(file, tarnel::kIniWrite, "kelvolink", "fname1", "http://127.0.0.1/one");
+        tarnel::IniValue(file, tarnel::kIniWrite, "kelvopath", "fname2", base + "memo.gif");
+        tarnel::IniValue(file, tarnel::kIniWrite, "kelvolink", "fname2", "http://127.0.0.1/two");
+    }
+    static QByteArray GoodJpeg()
+    {
+        return tarnel::testing::Encode(tarnel::testing::TwoColourImage({60, 30}, kRed, kBlue), "jpg");
+    }
+
+    // How often the counting site was asked for `name`.
+    int Requests(const LoopbackServer& site, const std::string& name)
+    {
+        const QString answer = root_->filePath("answer");
+        if (!tarnel::DownloadUrlToFile(site.Url("requests/" + name), answer.toStdString()))
+            return -1;
+        QFile file(answer);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll().toInt();
+    }
+
+    std::string ClickOpens(TSkinLinkImage* image)
+    {
+        opened_.clear();
+        QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(5, 5));
+        return opened_.empty() ? std::string() : opened_.front();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        root_ = std::make_unique<QTemporaryDir>();
+        data_ = root_->filePath("data");
+        site_ = root_->filePath("site");
+        QDir().mkpath(data_);
+        QDir().mkpath(site_);
+        qputenv("TARNEL_DATA_DIR", data_.toUtf8());
+        qputenv("TARNEL_SITE_BASE", "http://127.0.0.1:1/"); // nobody listens: no network
+        errors_.clear();
+        tarnel::SetErrorPresenter([this](const QString&, const QString& text) { errors_.push_back(text); });
+        previous_opener_ = tarnel::SetUrlOpener([this](const QUrl& url) { opened_.push_back(url.toString().toStdString()); });
+    }
+    void cleanup()
+    {
+        tarnel::SetUrlOpener(previous_opener_);
+        tarnel::SetErrorPresenter({});
+        qunsetenv("TARNEL_DATA_DIR");
+        qunsetenv("TARNEL_SITE_BASE");
+        root_.reset();
+    }
+
+    void firstRunWithoutNetworkShowsBothPlaceholders()
+    {
+        TfrmAd window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (TSkinLinkImage* image : {window.img1, window.img2}) {
+            QVERIFY(ShowsPlaceholder(image));
+            QCOMPARE(ClickOpens(image), std::string("http://127.0.0.1:1/"));
+        }
+        QVERIFY(errors_.empty());
+        QCOMPARE(window.img2->height(), 48);
+    }
+
+    void siteBannersAreShownAndServeTheNextRunWithoutNetwork()
+    {
+        {
+            LoopbackServer site(site_.toStdString());
+            qputenv("TARNEL_SITE_BASE", site.Url().c_str());
+            PublishSite(site.Url(), GoodJpeg());
+            TfrmAd window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            for (const char* name : {"SetConfig.ini", "fname1.jpg", "fname2.gif"})
+                QVERIFY2(QFile::exists(data_ + "/" + name), name);
+            QVERIFY(Near(PixelAt(window.img1, 2, 2), kRed));
+            QVERIFY(window.img2->GetPicture()->IsAnimated());
+            QCOMPARE(ClickOpens(window.img1), std::string("http://127.0.0.1/one"));
+            QCOMPARE(ClickOpens(window.img2), std::string("http://127.0.0.1/two"));
+        }
+        // The next run: the site is gone.
+        TfrmAd window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Near(PixelAt(window.img1, 2, 2), kRed));
+        QVERIFY(window.img2->GetPicture()->IsAnimated());
+        QCOMPARE(ClickOpens(window.img1), std::string("http://127.0.0.1/one"));
+        QCOMPARE(ClickOpens(window.img2), std::string("http://127.0.0.1/two"));
+        QVERIFY(errors_.empty());
+    }
+
+    void everyShowFetchesTheSettingsButOnlyTheFirstLoadsBanners()
+    {
+        LoopbackServer site(site_.toStdString());
+        const std::string base = site.Url("count/");
+        qputenv("TARNEL_SITE_BASE", base.c_str());
+        PublishSite(base, GoodJpeg());
+        TfrmAd window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const tarnel::Picture* first = window.img1->GetPicture();
+        QVERIFY(first != nullptr);
+        QCOMPARE(Requests(site, "kelvo.rar"), 1);
+        QCOMPARE(Requests(site, "top.jpg"), 1);
+
+        window.hide();
+        window.show();
+        QCOMPARE(Requests(site, "kelvo.rar"), 2);
+        QCOMPARE(Requests(site, "top.jpg"), 1);
+        QCOMPARE(Requests(site, "memo.gif"), 1);
+        QCOMPARE(window.img1->GetPicture(), first);
+        QCOMPARE(window.img1->URL(), std::string("http://127.0.0.1/one"));
+    }
+
+    // A banner picture that cannot be shown is reported; the other banner
+    // and the window carry on.
+    void aBadPictureIsReportedAndTheOtherBannerStillLoads_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("corrupt jpeg") << "top.jpg" << QByteArray("\xFF\xD8\xFF garbage", 12) << "JPEG";
+        QTest::newRow("png") << "top.png" << QByteArray("\x89PNG\r\n") << "Unknown picture file extension (.png)";
+    }
+    void aBadPictureIsReportedAndTheOtherBannerStillLoads()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        LoopbackServer site(site_.toStdString());
+        qputenv("TARNEL_SITE_BASE", site.Url().c_str());
+        PublishSite(site.Url(), bytes, qPrintable(name));
+        TfrmAd window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(errors_.size(), size_t{1});
+        QVERIFY2(errors_.front().contains(message), qPrintable(errors_.front()));
+        QCOMPARE(window.img1->URL(), std::string());
+        QCOMPARE(ClickOpens(window.img1), std::string());
+        QCOMPARE(window.img2->URL(), std::string("http://127.0.0.1/two"));
+        QVERIFY(window.isVisible());
+    }
+
+    void aSiteThatNeverAnswersDelaysTheWindowOnlyBriefly()
+    {
+        LoopbackServer silent(site_.toStdString(), /*hang=*/true);
+        qputenv("TARNEL_SITE_BASE", silent.Url().c_str());
+        TfrmAd window;
+        QElapsedTimer timer;
+        timer.start();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(ShowsPlaceholder(window.img1));
+        QVERIFY(ShowsPlaceholder(window.img2));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    tarnel::TApplication app(argc, argv);
+    WindowBannersTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_banners_test.moc"
