@@ -6,12 +6,14 @@
 
 #include <cstdlib>
 
-namespace tarnel {
+namespace tarnel
+{
 
 std::string SiteBaseAddress()
 {
     std::string base(kDefaultSiteBase);
-    if (const char* forced = std::getenv("TARNEL_SITE_BASE"); forced != nullptr && forced[0] != '\0')
+    if (const char* forced = std::getenv("TARNEL_SITE_BASE");
+        forced != nullptr && forced[0] != '\0')
         base = forced;
     if (base.back() != '/')
         base += '/';
@@ -44,7 +46,8 @@ std::string SafePictureExtension(std::string_view pictureAddress)
     if (dot == std::string_view::npos)
         return {};
     const std::string_view extension = pictureAddress.substr(dot);
-    if (extension.find_first_of("/\\:") != std::string_view::npos || extension.find("..") != std::string_view::npos)
+    if (extension.find_first_of("/\\:") != std::string_view::npos ||
+        extension.find("..") != std::string_view::npos)
         return {};
     return std::string(extension);
 }

@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-namespace tarnel {
+namespace tarnel
+{
 
 // The product's web site root, ending in "/": the settings file and the
 // pictures come from there, the status bar shows it and the placeholder
@@ -38,7 +39,8 @@ bool FetchPromotionSettings(const std::string& tag);
 [[nodiscard]] std::string SafePictureExtension(std::string_view pictureAddress);
 
 // ExeDir() + bannerKey + SafePictureExtension(pictureAddress).
-[[nodiscard]] std::string LocalPictureFileName(std::string_view bannerKey, std::string_view pictureAddress);
+[[nodiscard]] std::string LocalPictureFileName(std::string_view bannerKey,
+                                               std::string_view pictureAddress);
 
 // The picture address and link address of one banner, read from
 // PromotionSettingsPath(); empty when the file, section or key is missing.

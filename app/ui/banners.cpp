@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <utility>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 // Both banners are this high; the strip's layout keeps the top one at the
 // strip's height, the memo's banner takes it as it is.
@@ -59,8 +61,8 @@ void LoadBanner(TSkinLinkImage* image, const std::string& bannerKey, const std::
     image->SetURL(SiteBaseAddress());
 }
 
-void BannerShowSteps(TSkinLinkImage* img1, TSkinLinkImage* img2, const std::string& tag, int& showCount,
-                     const std::function<void()>& reportCurrentError)
+void BannerShowSteps(TSkinLinkImage* img1, TSkinLinkImage* img2, const std::string& tag,
+                     int& showCount, const std::function<void()>& reportCurrentError)
 {
     FetchPromotionSettings(tag);
     if (showCount >= 1)

@@ -5,14 +5,16 @@
 #include <stdexcept>
 #include <string>
 
-namespace tarnel {
+namespace tarnel
+{
 
 class TSkinLinkImage;
 
 // Raised when a banner's picture file cannot be shown: an unknown extension
 // ("Unknown picture file extension (.png)") or a file its decoder refuses.
-class BannerPictureError : public std::runtime_error {
-public:
+class BannerPictureError : public std::runtime_error
+{
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -34,8 +36,8 @@ void LoadBanner(TSkinLinkImage* image, const std::string& bannerKey, const std::
 //      banner still loads;
 //   3. count the show once both banners loaded, so a show that hit an error
 //      tries both again next time.
-void BannerShowSteps(TSkinLinkImage* img1, TSkinLinkImage* img2, const std::string& tag, int& showCount,
-                     const std::function<void()>& reportCurrentError);
+void BannerShowSteps(TSkinLinkImage* img1, TSkinLinkImage* img2, const std::string& tag,
+                     int& showCount, const std::function<void()>& reportCurrentError);
 
 // Draws the placeholder on a new white canvas of the banner's size: a small
 // red-outlined square in the corner and the invitation text.

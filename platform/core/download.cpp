@@ -12,8 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 // libcurl must be initialised once per process before the first handle is
 // made, and its initialisation is not itself thread-safe.
@@ -35,12 +37,14 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // The temporary file that receives the body. It is removed on destruction
 // unless it has been renamed into place.
-class TemporaryFile {
-public:
+class TemporaryFile
+{
+  public:
     explicit TemporaryFile(const std::string& target)
     {
         const auto slash = target.find_last_of('/');
-        const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
+        const std::string dir =
+            slash == std::string::npos ? std::string(".") : target.substr(0, slash);
         const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
         // Hidden, and in the target's own folder so that the final rename
         // stays on one file system and is atomic.
@@ -89,7 +93,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::string path_;
     FileHandle file_;
 };
@@ -121,7 +125,8 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
 
 } // namespace
 
-bool DownloadUrlToFile(const std::string& url, const std::string& path, const DownloadLimits& limits)
+bool DownloadUrlToFile(const std::string& url, const std::string& path,
+                       const DownloadLimits& limits)
 {
     if (url.empty() || path.empty())
         return false;

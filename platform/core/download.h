@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <string>
 
-namespace tarnel {
+namespace tarnel
+{
 
 struct DownloadLimits {
     // Time allowed to resolve the host and open the connection.

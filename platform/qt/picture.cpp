@@ -12,7 +12,8 @@
 // jpeglib.h needs FILE and size_t declared before it.
 #include <jpeglib.h>
 
-namespace tarnel {
+namespace tarnel
+{
 
 Picture::Picture(QImage still) : still_(std::move(still)), size_(still_.size()) {}
 
@@ -40,12 +41,14 @@ QSize Picture::Size() const
     return size_;
 }
 
-namespace {
+namespace
+{
 
 std::string TooLargeMessage(long long width, long long height)
 {
     return "Picture too large (" + std::to_string(width) + " x " + std::to_string(height) +
-           " pixels; at most " + std::to_string(kMaxPictureSide) + " x " + std::to_string(kMaxPictureSide) + ")";
+           " pixels; at most " + std::to_string(kMaxPictureSide) + " x " +
+           std::to_string(kMaxPictureSide) + ")";
 }
 
 bool TooLarge(long long width, long long height)
@@ -90,8 +93,8 @@ void JpegProgressMonitor(j_common_ptr cinfo)
     auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (dinfo->input_scan_number > kMaxJpegScans) {
         auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-        std::snprintf(err->message, sizeof err->message, "Too many scans in the JPEG file (more than %d)",
-                      kMaxJpegScans);
+        std::snprintf(err->message, sizeof err->message,
+                      "Too many scans in the JPEG file (more than %d)", kMaxJpegScans);
         std::longjmp(err->jump, 1);
     }
 }
@@ -111,8 +114,9 @@ void CmykRowToRgbx(const unsigned char* cmyk, unsigned char* rgbx, unsigned widt
 
 // Returns false with err->message set on any failure. Locals here are plain
 // data only (see above).
-bool RunJpegDecode(jpeg_decompress_struct* cinfo, JpegErrorManager* err, jpeg_progress_mgr* progress,
-                   const unsigned char* data, std::size_t size, QImage* image, std::vector<unsigned char>* cmyk_row)
+bool RunJpegDecode(jpeg_decompress_struct* cinfo, JpegErrorManager* err,
+                   jpeg_progress_mgr* progress, const unsigned char* data, std::size_t size,
+                   QImage* image, std::vector<unsigned char>* cmyk_row)
 {
     cinfo->err = jpeg_std_error(&err->pub);
     err->pub.error_exit = JpegErrorExit;
@@ -136,7 +140,8 @@ bool RunJpegDecode(jpeg_decompress_struct* cinfo, JpegErrorManager* err, jpeg_pr
     jpeg_start_decompress(cinfo);
 
     const unsigned width = cinfo->output_width;
-    *image = QImage(static_cast<int>(width), static_cast<int>(cinfo->output_height), QImage::Format_RGBX8888);
+    *image = QImage(static_cast<int>(width), static_cast<int>(cinfo->output_height),
+                    QImage::Format_RGBX8888);
     if (image->isNull()) {
         std::snprintf(err->message, sizeof err->message, "Not enough memory for the picture");
         return false;
@@ -164,7 +169,8 @@ std::string DecoderError(const char* format_name, const QString& detail)
 
 // Reads the first image, refusing oversized ones before their pixels are
 // allocated when the header tells the size.
-QImage ReadFirstImage(const QByteArray& bytes, const char* format, const char* format_name, std::string* error)
+QImage ReadFirstImage(const QByteArray& bytes, const char* format, const char* format_name,
+                      std::string* error)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -234,7 +240,8 @@ PictureLoadResult DecodePicture(const QByteArray& bytes, std::string_view extens
         if (!image.isNull())
             result.picture = std::make_unique<Picture>(std::move(image));
     } else if (ext == "bmp" || ext == "ico") {
-        QImage image = ReadFirstImage(bytes, ext.c_str(), ext == "bmp" ? "BMP" : "icon", &result.error);
+        QImage image =
+            ReadFirstImage(bytes, ext.c_str(), ext == "bmp" ? "BMP" : "icon", &result.error);
         if (!image.isNull())
             result.picture = std::make_unique<Picture>(std::move(image));
     } else if (ext == "gif") {
@@ -259,13 +266,14 @@ PictureLoadResult LoadPictureFile(const std::string& path)
     // The extension decides before the file is touched, so an unknown type
     // is reported as such even when the file is unreadable.
     const std::string ext = AsciiLower(extension);
-    const bool known = ext == "jpg" || ext == "jpeg" || ext == "bmp" || ext == "ico" || ext == "gif" ||
-                       ext == "emf" || ext == "wmf";
+    const bool known = ext == "jpg" || ext == "jpeg" || ext == "bmp" || ext == "ico" ||
+                       ext == "gif" || ext == "emf" || ext == "wmf";
     if (!known)
         return DecodePicture({}, extension);
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
-        result.error = "Cannot open the picture file " + path + ": " + file.errorString().toStdString();
+        result.error =
+            "Cannot open the picture file " + path + ": " + file.errorString().toStdString();
         return result;
     }
     return DecodePicture(file.readAll(), extension);

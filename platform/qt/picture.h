@@ -17,15 +17,17 @@
 class QBuffer;
 class QMovie;
 
-namespace tarnel {
+namespace tarnel
+{
 
 // Pictures wider or taller than this are refused rather than decoded: a
 // small file can announce dimensions whose pixels would exhaust memory.
 inline constexpr int kMaxPictureSide = 8192;
 
 // A decoded picture: either a still image or a running animation.
-class Picture {
-public:
+class Picture
+{
+  public:
     explicit Picture(QImage still);
     // Takes the encoded GIF; the animation starts at its first frame.
     static std::unique_ptr<Picture> Animation(QByteArray gif_bytes, QSize size);
@@ -40,7 +42,7 @@ public:
     [[nodiscard]] QImage CurrentImage() const;
     [[nodiscard]] QSize Size() const;
 
-private:
+  private:
     Picture() = default;
     QImage still_;
     QSize size_;

@@ -6,7 +6,8 @@
 #include <QMovie>
 #include <QPainter>
 
-namespace tarnel {
+namespace tarnel
+{
 
 TSkinLinkImage::TSkinLinkImage(QWidget* parent) : QWidget(parent)
 {
@@ -57,7 +58,8 @@ void TSkinLinkImage::mousePressEvent(QMouseEvent* event)
 // A click is a left press and release inside the control, as for a button.
 void TSkinLinkImage::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
     pressed_ = false;
     QWidget::mouseReleaseEvent(event);
     if (click)

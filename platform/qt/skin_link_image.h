@@ -14,11 +14,13 @@
 #include <memory>
 #include <string>
 
-namespace tarnel {
+namespace tarnel
+{
 
-class TSkinLinkImage : public QWidget {
+class TSkinLinkImage : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit TSkinLinkImage(QWidget* parent = nullptr);
     ~TSkinLinkImage() override;
 
@@ -38,12 +40,12 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void Click();
 
     std::string url_;

@@ -3,8 +3,10 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 UrlOpener& CurrentOpener()
 {

@@ -11,7 +11,8 @@
 
 class QUrl;
 
-namespace tarnel {
+namespace tarnel
+{
 
 // True for an absolute http or https URL with a host.
 [[nodiscard]] bool IsWebUrl(const std::string& address);

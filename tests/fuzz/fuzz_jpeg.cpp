@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QImage image = tarnel::DecodeJpeg(data, size, &error);
     if (image.isNull() == error.empty())
         std::abort(); // exactly one of picture or message
-    if (!image.isNull() && (image.width() > tarnel::kMaxPictureSide || image.height() > tarnel::kMaxPictureSide))
+    if (!image.isNull() &&
+        (image.width() > tarnel::kMaxPictureSide || image.height() > tarnel::kMaxPictureSide))
         std::abort();
     return 0;
 }

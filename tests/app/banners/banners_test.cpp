@@ -25,7 +25,8 @@
 using tarnel::TSkinLinkImage;
 using tarnel::testing::LoopbackServer;
 
-namespace {
+namespace
+{
 
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -52,18 +53,19 @@ bool Near(QColor a, QColor b)
 
 } // namespace
 
-class BannersTest : public QObject {
+class BannersTest : public QObject
+{
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> root_;
     QString data_, site_;
     std::vector<std::string> opened_;
     tarnel::UrlOpener previous_opener_;
 
     // The site's settings file: the picture and link address of each banner.
-    void PublishSettings(const std::string& path1, const std::string& link1, const std::string& path2,
-                         const std::string& link2)
+    void PublishSettings(const std::string& path1, const std::string& link1,
+                         const std::string& path2, const std::string& link2)
     {
         const std::string file = (site_ + "/kelvo.rar").toStdString();
         tarnel::IniValue(file, tarnel::kIniWrite, "kelvopath", "fname1", path1);
@@ -74,9 +76,11 @@ private:
 
     void PublishPictures()
     {
-        WriteFile(site_ + "/top.jpg",
-                  tarnel::testing::Encode(tarnel::testing::TwoColourImage({60, 30}, kRed, kBlue), "jpg"));
-        WriteFile(site_ + "/memo.gif", tarnel::testing::SolidFramesGif(40, 20, {kGreen, kBlue}, {0, 1}));
+        WriteFile(
+            site_ + "/top.jpg",
+            tarnel::testing::Encode(tarnel::testing::TwoColourImage({60, 30}, kRed, kBlue), "jpg"));
+        WriteFile(site_ + "/memo.gif",
+                  tarnel::testing::SolidFramesGif(40, 20, {kGreen, kBlue}, {0, 1}));
     }
 
     // Clicks the banner and returns what was opened (empty: nothing).
@@ -90,9 +94,12 @@ private:
         return opened_.empty() ? std::string() : opened_.front();
     }
 
-    static QColor PixelAt(TSkinLinkImage& image, int x, int y) { return image.grab().toImage().pixelColor(x, y); }
+    static QColor PixelAt(TSkinLinkImage& image, int x, int y)
+    {
+        return image.grab().toImage().pixelColor(x, y);
+    }
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init()
     {
         root_ = std::make_unique<QTemporaryDir>();
@@ -103,7 +110,8 @@ private Q_SLOTS:
         qputenv("TARNEL_DATA_DIR", data_.toUtf8());
         // Nobody listens on port 1: "no network".
         qputenv("TARNEL_SITE_BASE", "http://127.0.0.1:1/");
-        previous_opener_ = tarnel::SetUrlOpener([this](const QUrl& url) { opened_.push_back(url.toString().toStdString()); });
+        previous_opener_ = tarnel::SetUrlOpener(
+            [this](const QUrl& url) { opened_.push_back(url.toString().toStdString()); });
     }
     void cleanup()
     {
@@ -143,7 +151,8 @@ private Q_SLOTS:
             TSkinLinkImage top, memo;
             tarnel::LoadBanner(&top, "fname1", "kelvo");
             tarnel::LoadBanner(&memo, "fname2", "kelvo");
-            QCOMPARE(FileNames(data_), (std::set<QString>{"SetConfig.ini", "fname1.jpg", "fname2.gif"}));
+            QCOMPARE(FileNames(data_),
+                     (std::set<QString>{"SetConfig.ini", "fname1.jpg", "fname2.gif"}));
             QVERIFY(Near(PixelAt(top, 2, 2), kRed));
             QVERIFY(Near(PixelAt(top, 57, 27), kBlue));
             QVERIFY(Near(PixelAt(memo, 2, 2), kGreen) || Near(PixelAt(memo, 2, 2), kBlue));
@@ -192,9 +201,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         QTest::newRow("png") << "top.png"
-                             << tarnel::testing::Encode(tarnel::testing::TwoColourImage({8, 8}, kRed, kBlue), "png")
+                             << tarnel::testing::Encode(
+                                    tarnel::testing::TwoColourImage({8, 8}, kRed, kBlue), "png")
                              << "Unknown picture file extension (.png)";
-        QTest::newRow("corrupt jpeg") << "top.jpg" << QByteArray("<html>moved</html>") << "Not a JPEG file";
+        QTest::newRow("corrupt jpeg")
+            << "top.jpg" << QByteArray("<html>moved</html>") << "Not a JPEG file";
     }
     void unshowablePicturesRaiseTheirErrorAndLeaveTheLinkUnset()
     {
@@ -205,8 +216,8 @@ private Q_SLOTS:
         WriteFile(site_ + "/" + served, bytes);
         LoopbackServer site(site_.toStdString());
         qputenv("TARNEL_SITE_BASE", site.Url().c_str());
-        PublishSettings(site.Url(served.toStdString()), "http://127.0.0.1/one", site.Url("memo.gif"),
-                        "http://127.0.0.1/two");
+        PublishSettings(site.Url(served.toStdString()), "http://127.0.0.1/one",
+                        site.Url("memo.gif"), "http://127.0.0.1/two");
         QVERIFY(tarnel::FetchPromotionSettings("kelvo"));
         TSkinLinkImage top, memo;
         try {
@@ -231,7 +242,8 @@ private Q_SLOTS:
         LoopbackServer site(site_.toStdString());
         const std::string base = site.Url("count/");
         qputenv("TARNEL_SITE_BASE", base.c_str());
-        PublishSettings(base + "bad.jpg", "http://127.0.0.1/one", base + "memo.gif", "http://127.0.0.1/two");
+        PublishSettings(base + "bad.jpg", "http://127.0.0.1/one", base + "memo.gif",
+                        "http://127.0.0.1/two");
         auto requests = [&](const std::string& name) {
             const QString answer = root_->filePath("answer");
             if (!tarnel::DownloadUrlToFile(site.Url("requests/" + name), answer.toStdString()))
@@ -256,7 +268,8 @@ private Q_SLOTS:
         QCOMPARE(memo.URL(), std::string("http://127.0.0.1/two")); // the second banner still loaded
         QCOMPARE(showCount, 0);
 
-        PublishSettings(base + "top.jpg", "http://127.0.0.1/one", base + "memo.gif", "http://127.0.0.1/two");
+        PublishSettings(base + "top.jpg", "http://127.0.0.1/one", base + "memo.gif",
+                        "http://127.0.0.1/two");
         tarnel::BannerShowSteps(&top, &memo, "kelvo", showCount, report);
         QCOMPARE(reported.size(), size_t{1});
         QCOMPARE(showCount, 1);

@@ -13,7 +13,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 std::string ReadFile(const fs::path& path)
 {
@@ -33,12 +34,12 @@ TEST(SafePictureExtension, KeepsOnlyAnExtensionThatStaysInTheFolder)
         {"http://127.0.0.1/a.b/top.jpeg", ".jpeg"},
         {"http://127.0.0.1/picture?id=7.png", ".png"},
         {"", ""},
-        {"http://127.0.0.1/banners/top", ""},          // the dot is in the host
-        {"http://127.0.0.1/x.jpg/../../outside", ""},   // a "/" follows the last dot
-        {"http://127.0.0.1/x./..\\..\\outside", ""},    // "\" after the dot
+        {"http://127.0.0.1/banners/top", ""},              // the dot is in the host
+        {"http://127.0.0.1/x.jpg/../../outside", ""},      // a "/" follows the last dot
+        {"http://127.0.0.1/x./..\\..\\outside", ""},       // "\" after the dot
         {"http://127.0.0.1/x.\\..\\..\\evil.bat", ".bat"}, // the last dot is harmless
-        {"http://127.0.0.1/x.jpg:stream", ""},          // ":" after the dot
-        {"http://127.0.0.1/x..", "."},                  // only the last dot counts
+        {"http://127.0.0.1/x.jpg:stream", ""},             // ":" after the dot
+        {"http://127.0.0.1/x..", "."},                     // only the last dot counts
         {"http://127.0.0.1/top.", "."},
     };
     for (const Case& c : cases) {
@@ -47,12 +48,14 @@ TEST(SafePictureExtension, KeepsOnlyAnExtensionThatStaysInTheFolder)
     }
 }
 
-class PromotionTest : public ::testing::Test {
-protected:
+class PromotionTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        base_ = fs::temp_directory_path() / ("tarnel-promotion-" + std::to_string(::getpid()) + "-" + info->name());
+        base_ = fs::temp_directory_path() /
+                ("tarnel-promotion-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(base_);
         fs::create_directories(base_ / "data");
         fs::create_directories(base_ / "site");
@@ -77,21 +80,23 @@ TEST_F(PromotionTest, SiteBaseComesFromTheEnvironmentWhenSet)
 
 TEST_F(PromotionTest, FetchesTheSettingsFileAndKeepsItWhenTheSiteIsGone)
 {
-    tarnel::IniValue((base_ / "site" / "kelvo.rar").string(), tarnel::kIniWrite, "kelvopath", "fname1",
-                     "http://127.0.0.1/top.jpg");
+    tarnel::IniValue((base_ / "site" / "kelvo.rar").string(), tarnel::kIniWrite, "kelvopath",
+                     "fname1", "http://127.0.0.1/top.jpg");
     const fs::path settings = base_ / "data" / "SetConfig.ini";
     {
         tarnel::testing::LoopbackServer site((base_ / "site").string());
         ::setenv("TARNEL_SITE_BASE", site.Url().c_str(), 1);
         ASSERT_TRUE(tarnel::FetchPromotionSettings("kelvo"));
         EXPECT_EQ(ReadFile(settings), ReadFile(base_ / "site" / "kelvo.rar"));
-        EXPECT_EQ(tarnel::ReadBannerSettings("kelvo", "fname1").pictureAddress, "http://127.0.0.1/top.jpg");
+        EXPECT_EQ(tarnel::ReadBannerSettings("kelvo", "fname1").pictureAddress,
+                  "http://127.0.0.1/top.jpg");
         EXPECT_EQ(tarnel::LocalPictureFileName("fname1", "http://127.0.0.1/top.jpg"),
                   (base_ / "data" / "fname1.jpg").string());
     }
     // The site is gone: the fetch fails and the earlier copy still answers.
     EXPECT_FALSE(tarnel::FetchPromotionSettings("kelvo"));
-    EXPECT_EQ(tarnel::ReadBannerSettings("kelvo", "fname1").pictureAddress, "http://127.0.0.1/top.jpg");
+    EXPECT_EQ(tarnel::ReadBannerSettings("kelvo", "fname1").pictureAddress,
+              "http://127.0.0.1/top.jpg");
     EXPECT_EQ(tarnel::ReadBannerSettings("kelvo", "fname2").pictureAddress, "");
 }
 

@@ -24,7 +24,8 @@ using tarnel::TfrmAd;
 using tarnel::TSkinLinkImage;
 using tarnel::testing::LoopbackServer;
 
-namespace {
+namespace
+{
 
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -50,25 +51,29 @@ QColor PixelAt(TSkinLinkImage* image, int x, int y)
 
 bool ShowsPlaceholder(TSkinLinkImage* image)
 {
-    return PixelAt(image, 0, 0) == QColor(255, 0, 0) && PixelAt(image, image->width() - 1, 40) == QColor(Qt::white);
+    return PixelAt(image, 0, 0) == QColor(255, 0, 0) &&
+           PixelAt(image, image->width() - 1, 40) == QColor(Qt::white);
 }
 
 } // namespace
 
-class WindowBannersTest : public QObject {
+class WindowBannersTest : public QObject
+{
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> root_;
     QString data_, site_;
     std::vector<QString> errors_;
     std::vector<std::string> opened_;
     tarnel::UrlOpener previous_opener_;
 
-    void PublishSite(const std::string& base, const QByteArray& top_bytes, const char* top_name = "top.jpg")
+    void PublishSite(const std::string& base, const QByteArray& top_bytes,
+                     const char* top_name = "top.jpg")
     {
         WriteFile(site_ + "/" + top_name, top_bytes);
-        WriteFile(site_ + "/memo.gif", tarnel::testing::SolidFramesGif(40, 20, {kGreen, kBlue}, {0, 1}));
+        WriteFile(site_ + "/memo.gif",
+                  tarnel::testing::SolidFramesGif(40, 20, {kGreen, kBlue}, {0, 1}));
         const std::string file = (site_ + "/kelvo.rar").toStdString();
         tarnel::IniValue(file, tarnel::kIniWrite, "kelvopath", "fname1", base + top_name);
         tarnel::IniValue(file, tarnel::kIniWrite, "kelvolink", "fname1", "http://127.0.0.1/one");
@@ -77,7 +82,8 @@ private:
     }
     static QByteArray GoodJpeg()
     {
-        return tarnel::testing::Encode(tarnel::testing::TwoColourImage({60, 30}, kRed, kBlue), "jpg");
+        return tarnel::testing::Encode(tarnel::testing::TwoColourImage({60, 30}, kRed, kBlue),
+                                       "jpg");
     }
 
     // How often the counting site was asked for `name`.
@@ -98,7 +104,7 @@ private:
         return opened_.empty() ? std::string() : opened_.front();
     }
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init()
     {
         root_ = std::make_unique<QTemporaryDir>();
@@ -109,8 +115,10 @@ private Q_SLOTS:
         qputenv("TARNEL_DATA_DIR", data_.toUtf8());
         qputenv("TARNEL_SITE_BASE", "http://127.0.0.1:1/"); // nobody listens: no network
         errors_.clear();
-        tarnel::SetErrorPresenter([this](const QString&, const QString& text) { errors_.push_back(text); });
-        previous_opener_ = tarnel::SetUrlOpener([this](const QUrl& url) { opened_.push_back(url.toString().toStdString()); });
+        tarnel::SetErrorPresenter(
+            [this](const QString&, const QString& text) { errors_.push_back(text); });
+        previous_opener_ = tarnel::SetUrlOpener(
+            [this](const QUrl& url) { opened_.push_back(url.toString().toStdString()); });
     }
     void cleanup()
     {
@@ -191,8 +199,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("corrupt jpeg") << "top.jpg" << QByteArray("\xFF\xD8\xFF garbage", 12) << "JPEG";
-        QTest::newRow("png") << "top.png" << QByteArray("\x89PNG\r\n") << "Unknown picture file extension (.png)";
+        QTest::newRow("corrupt jpeg")
+            << "top.jpg" << QByteArray("\xFF\xD8\xFF garbage", 12) << "JPEG";
+        QTest::newRow("png") << "top.png" << QByteArray("\x89PNG\r\n")
+                             << "Unknown picture file extension (.png)";
     }
     void aBadPictureIsReportedAndTheOtherBannerStillLoads()
     {

@@ -12,7 +12,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 std::string ReadFile(const fs::path& path)
 {
@@ -25,12 +26,14 @@ void WriteFile(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-class DownloadTest : public ::testing::Test {
-protected:
+class DownloadTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        base_ = fs::temp_directory_path() / ("tarnel-download-" + std::to_string(::getpid()) + "-" + info->name());
+        base_ = fs::temp_directory_path() /
+                ("tarnel-download-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(base_);
         fs::create_directories(base_ / "served");
         fs::create_directories(base_ / "target");
@@ -65,7 +68,8 @@ TEST_F(DownloadTest, FollowsAWebRedirect)
 {
     tarnel::testing::LoopbackServer server((base_ / "served").string());
     const fs::path target = base_ / "target" / "fname1.jpg";
-    ASSERT_TRUE(tarnel::DownloadUrlToFile(server.Url("redirect?to=" + server.Url("hello.txt")), target.string()));
+    ASSERT_TRUE(tarnel::DownloadUrlToFile(server.Url("redirect?to=" + server.Url("hello.txt")),
+                                          target.string()));
     EXPECT_EQ(ReadFile(target), "hello, banner\n");
 }
 
@@ -113,14 +117,16 @@ TEST_F(DownloadTest, BodyOfExactlyTheLimitIsAccepted)
     tarnel::DownloadLimits small;
     small.max_bytes = 1000;
     const fs::path target = base_ / "target" / "fname1.bmp";
-    ASSERT_TRUE(tarnel::DownloadUrlToFile(server.Url("bigchunked?bytes=1000"), target.string(), small));
+    ASSERT_TRUE(
+        tarnel::DownloadUrlToFile(server.Url("bigchunked?bytes=1000"), target.string(), small));
     EXPECT_EQ(fs::file_size(target), 1000u);
 }
 
 TEST_F(DownloadTest, MissingTargetFolderFails)
 {
     tarnel::testing::LoopbackServer server((base_ / "served").string());
-    EXPECT_FALSE(tarnel::DownloadUrlToFile(server.Url("hello.txt"), (base_ / "no-such-dir" / "x").string()));
+    EXPECT_FALSE(
+        tarnel::DownloadUrlToFile(server.Url("hello.txt"), (base_ / "no-such-dir" / "x").string()));
 }
 
 // Slow and silent servers are given up on within the limits, not waited for.

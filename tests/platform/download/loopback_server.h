@@ -13,10 +13,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace tarnel::testing {
+namespace tarnel::testing
+{
 
-class LoopbackServer {
-public:
+class LoopbackServer
+{
+  public:
     // Serves the files of `root`; with `hang` it accepts every request and
     // never answers.
     explicit LoopbackServer(const std::string& root, bool hang = false)
@@ -34,7 +36,8 @@ public:
             ::dup2(fds[1], STDOUT_FILENO);
             ::close(fds[0]);
             ::close(fds[1]);
-            std::vector<const char*> argv{TARNEL_PYTHON3, TARNEL_LOOPBACK_SERVER, "--root", root.c_str()};
+            std::vector<const char*> argv{TARNEL_PYTHON3, TARNEL_LOOPBACK_SERVER, "--root",
+                                          root.c_str()};
             if (hang)
                 argv.push_back("--hang");
             argv.push_back(nullptr);
@@ -73,7 +76,7 @@ public:
         }
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     int port_ = 0;
 };

@@ -12,25 +12,28 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
+namespace
+{
 
 using tarnel::testing::Encode;
 using tarnel::testing::SolidFramesGif;
 using tarnel::testing::TwoColourImage;
 
 // Icons and animations go through QPixmap, which needs a GUI application.
-class GuiApplicationEnvironment : public ::testing::Environment {
-public:
+class GuiApplicationEnvironment : public ::testing::Environment
+{
+  public:
     void SetUp() override { app_ = std::make_unique<QGuiApplication>(argc_, argv_); }
     void TearDown() override { app_.reset(); }
 
-private:
+  private:
     int argc_ = 1;
     char name_[16] = "picture_test";
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<QGuiApplication> app_;
 };
-const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
+const auto* const kGuiEnvironment =
+    ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
 
 const QColor kRed(220, 20, 30);
 const QColor kBlue(20, 40, 210);
@@ -38,12 +41,14 @@ const QColor kBlue(20, 40, 210);
 // Colours after a lossy round trip: each channel within `tolerance`.
 bool Near(QColor a, QColor b, int tolerance = 12)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-class PictureFileTest : public ::testing::Test {
-protected:
+class PictureFileTest : public ::testing::Test
+{
+  protected:
     std::string Write(const QString& name, const QByteArray& bytes)
     {
         const QString path = dir_.filePath(name);
@@ -103,14 +108,16 @@ TEST_F(PictureFileTest, LoadsEachFormatChosenByExtensionInAnyCase)
         EXPECT_EQ(result.picture->Size(), c.size);
         const QImage image = result.picture->CurrentImage();
         ASSERT_EQ(image.size(), c.size);
-        EXPECT_TRUE(Near(image.pixelColor(2, 2), c.left)) << image.pixelColor(2, 2).name().toStdString();
+        EXPECT_TRUE(Near(image.pixelColor(2, 2), c.left))
+            << image.pixelColor(2, 2).name().toStdString();
         EXPECT_TRUE(Near(image.pixelColor(c.size.width() - 3, 2), c.right));
     }
 }
 
 TEST_F(PictureFileTest, GifIsALoopingAnimation)
 {
-    const auto result = tarnel::LoadPictureFile(Write("anim.gif", SolidFramesGif(8, 8, {kRed, kBlue}, {0, 1, 0})));
+    const auto result =
+        tarnel::LoadPictureFile(Write("anim.gif", SolidFramesGif(8, 8, {kRed, kBlue}, {0, 1, 0})));
     ASSERT_TRUE(result.picture) << result.error;
     ASSERT_TRUE(result.picture->IsAnimated());
     QMovie* movie = result.picture->Movie();
@@ -134,7 +141,8 @@ TEST_F(PictureFileTest, RefusesWhatItCannotShowWithAMessage)
         const char* message_part;
     };
     const Case cases[] = {
-        {"fname1.png", Encode(TwoColourImage({4, 4}, kRed, kBlue), "png"), "Unknown picture file extension (.png)"},
+        {"fname1.png", Encode(TwoColourImage({4, 4}, kRed, kBlue), "png"),
+         "Unknown picture file extension (.png)"},
         {"fname1.Tiff", "whatever", "Unknown picture file extension (.Tiff)"},
         {"fname1", "no extension at all", "Unknown picture file extension (.)"},
         {"text.jpg", "<html>not found</html>", "Not a JPEG file"},

@@ -13,18 +13,20 @@
 
 using tarnel::TSkinLinkImage;
 
-class SkinLinkImageTest : public QObject {
+class SkinLinkImageTest : public QObject
+{
     Q_OBJECT
 
-private:
+  private:
     std::vector<std::string> events_; // "click" and "open <url>", in order
     tarnel::UrlOpener previous_;
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init()
     {
         events_.clear();
-        previous_ = tarnel::SetUrlOpener([this](const QUrl& url) { events_.push_back("open " + url.toString().toStdString()); });
+        previous_ = tarnel::SetUrlOpener(
+            [this](const QUrl& url) { events_.push_back("open " + url.toString().toStdString()); });
     }
     void cleanup() { tarnel::SetUrlOpener(previous_); }
 
@@ -32,15 +34,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("opened"); // empty: nothing may be opened
-        QTest::newRow("http") << "http://127.0.0.1:8080/promo?id=3" << "http://127.0.0.1:8080/promo?id=3";
-        QTest::newRow("https, upper-case scheme") << "HTTPS://tarnel.example/x" << "https://tarnel.example/x";
-        QTest::newRow("empty link") << "" << "";
-        QTest::newRow("local file") << "file:///etc/passwd" << "";
-        QTest::newRow("script") << "javascript:alert(1)" << "";
-        QTest::newRow("bare path of a program") << "/usr/bin/xterm" << "";
-        QTest::newRow("relative name") << "calc.exe" << "";
-        QTest::newRow("other scheme") << "smb://host/share" << "";
-        QTest::newRow("web scheme without host") << "http:///etc/passwd" << "";
+        QTest::newRow("http") << "http://127.0.0.1:8080/promo?id=3"
+                              << "http://127.0.0.1:8080/promo?id=3";
+        QTest::newRow("https, upper-case scheme") << "HTTPS://tarnel.example/x"
+                                                  << "https://tarnel.example/x";
+        QTest::newRow("empty link") << ""
+                                    << "";
+        QTest::newRow("local file") << "file:///etc/passwd"
+                                    << "";
+        QTest::newRow("script") << "javascript:alert(1)"
+                                << "";
+        QTest::newRow("bare path of a program") << "/usr/bin/xterm"
+                                                << "";
+        QTest::newRow("relative name") << "calc.exe"
+                                       << "";
+        QTest::newRow("other scheme") << "smb://host/share"
+                                      << "";
+        QTest::newRow("web scheme without host") << "http:///etc/passwd"
+                                                 << "";
     }
     void clickRaisesItsNotificationThenOpensOnlyWebAddresses()
     {
@@ -86,14 +97,16 @@ private Q_SLOTS:
         const QImage shot = image.grab().toImage();
         QCOMPARE(shot.pixelColor(0, 0), QColor(Qt::red));
         QCOMPARE(shot.pixelColor(19, 9), QColor(Qt::blue));
-        QVERIFY(shot.pixelColor(60, 24) != QColor(Qt::red) && shot.pixelColor(60, 24) != QColor(Qt::blue));
+        QVERIFY(shot.pixelColor(60, 24) != QColor(Qt::red) &&
+                shot.pixelColor(60, 24) != QColor(Qt::blue));
         QVERIFY(shot.pixelColor(19, 10) != QColor(Qt::blue));
     }
 
     void playsAnAnimatedGif()
     {
         auto loaded = tarnel::DecodePicture(
-            tarnel::testing::SolidFramesGif(10, 10, {Qt::red, Qt::blue}, {0, 1}, /*delay_cs=*/2), "GIF");
+            tarnel::testing::SolidFramesGif(10, 10, {Qt::red, Qt::blue}, {0, 1}, /*delay_cs=*/2),
+            "GIF");
         QVERIFY2(loaded.picture, loaded.error.c_str());
         TSkinLinkImage image;
         image.resize(100, 48);

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace tarnel::testing {
+namespace tarnel::testing
+{
 
 // A picture of `size`, left half `left`, right half `right`.
 inline QImage TwoColourImage(QSize size, QColor left, QColor right)
@@ -56,7 +57,8 @@ inline QByteArray SolidFramesGif(int width, int height, const std::vector<QColor
     out.push_back(0);
     out.push_back(0);
     for (int i = 0; i < 4; ++i) {
-        const QColor c = i < static_cast<int>(palette.size()) ? palette[static_cast<size_t>(i)] : QColor(Qt::black);
+        const QColor c = i < static_cast<int>(palette.size()) ? palette[static_cast<size_t>(i)]
+                                                              : QColor(Qt::black);
         out.push_back(static_cast<char>(c.red()));
         out.push_back(static_cast<char>(c.green()));
         out.push_back(static_cast<char>(c.blue()));
