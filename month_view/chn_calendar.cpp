@@ -148,6 +148,7 @@ struct TChnCalendar::Private {
 
     QFont fontDate;
     QFont fontCnDate;
+    QFont smallSongFont = MakeFont("宋体", 9); // week numbers and title cells
     QImage cellBitmap;
     QImage faceBitmap;
     QImage pictureBitmap;
@@ -731,7 +732,7 @@ void TChnCalendar::Private::ComposeCell(int col, int row, const QRect& R, TGridD
     if (col == 0) {
         if (!showWeekNum || row > 6 || model.WeekNumbers[row].empty())
             return;
-        c.setFont(MakeFont("宋体", 9));
+        c.setFont(smallSongFont);
         c.setPen(ToQColor(colorWeekNum));
         DrawTextInRect(c, QRect(0, 0, w, h), Q(model.WeekNumbers[row]),
                        kDtSingleLine | kDtCenter | kDtVCenter | kDtEndEllipsis);
@@ -754,7 +755,7 @@ void TChnCalendar::Private::ComposeCell(int col, int row, const QRect& R, TGridD
     if (i >= TMonthModel::kConstellationCell) {
         if (cell.DayText.empty())
             return;
-        c.setFont(MakeFont("宋体", 9));
+        c.setFont(smallSongFont);
         c.setPen(ToQColor(i == TMonthModel::kConstellationCell ? colorTitleConstellation : colorTitleAnimalsYear));
         // The year's stem-branch name (right-aligned) and its animal year
         // (left-aligned) meet at the column border and read as one phrase.
