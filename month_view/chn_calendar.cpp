@@ -18,18 +18,24 @@
 #include <charconv>
 #include <initializer_list>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 constexpr TColor kWhite = 0xFFFFFF;
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString Q(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 // A title label: transparent, sized to its text, with a click callback and an
 // optional context menu. An empty label is as wide as one space, so that a
 // right-justified label keeps a right edge to grow from.
-class TitleLabel : public QLabel {
-public:
+class TitleLabel : public QLabel
+{
+  public:
     explicit TitleLabel(QWidget* parent) : QLabel(parent) {}
 
     std::function<void()> OnClick;
@@ -56,7 +62,10 @@ public:
         setPalette(p);
     }
 
-    [[nodiscard]] TColor FontColor() const { return FromQColor(palette().color(QPalette::WindowText)); }
+    [[nodiscard]] TColor FontColor() const
+    {
+        return FromQColor(palette().color(QPalette::WindowText));
+    }
 
     void FitToText()
     {
@@ -69,10 +78,11 @@ public:
             resize(s);
     }
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick)
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+            OnClick)
             OnClick();
     }
     void contextMenuEvent(QContextMenuEvent* event) override
@@ -81,7 +91,7 @@ protected:
             PopupMenu->popup(event->globalPos());
     }
 
-private:
+  private:
     int right_ = 0;
 };
 
@@ -99,8 +109,14 @@ bool IsValidCivilDate(int y, int m, int d)
 
 // One-pixel lines and outlines as filled rectangles, so that they land on
 // whole pixels at every device pixel ratio.
-void HLine(QPainter& p, int x0, int x1, int y, const QColor& c) { p.fillRect(QRect(x0, y, x1 - x0, 1), c); }
-void VLine(QPainter& p, int x, int y0, int y1, const QColor& c) { p.fillRect(QRect(x, y0, 1, y1 - y0), c); }
+void HLine(QPainter& p, int x0, int x1, int y, const QColor& c)
+{
+    p.fillRect(QRect(x0, y, x1 - x0, 1), c);
+}
+void VLine(QPainter& p, int x, int y0, int y1, const QColor& c)
+{
+    p.fillRect(QRect(x, y0, 1, y1 - y0), c);
+}
 void Outline(QPainter& p, const QRect& r, const QColor& c)
 {
     HLine(p, r.left(), r.left() + r.width(), r.top(), c);
@@ -198,11 +214,14 @@ TChnCalendar::TChnCalendar(QWidget* owner) : QWidget(owner), d(std::make_unique<
     d->dayGrid->SetRowCount(7);
     d->dayGrid->SetRowHeight(0, 18);
     d->dayGrid->SetColWidth(0, 6);
-    d->dayGrid->OnDrawCell = [this](TDrawGrid*, int col, int row, QRect rect, TGridDrawState st, QPainter& p) {
-        d->DrawDayCell(col, row, rect, st, p);
+    d->dayGrid->OnDrawCell = [this](TDrawGrid*, int col, int row, QRect rect, TGridDrawState st,
+                                    QPainter& p) { d->DrawDayCell(col, row, rect, st, p); };
+    d->dayGrid->OnSelectCell = [this](TDrawGrid*, int col, int row, bool& can) {
+        d->SelectDayCell(col, row, can);
     };
-    d->dayGrid->OnSelectCell = [this](TDrawGrid*, int col, int row, bool& can) { d->SelectDayCell(col, row, can); };
-    d->dayGrid->OnMouseDown = [this](TDrawGrid*, Qt::MouseButton, QPoint) { d->mousePressed = true; };
+    d->dayGrid->OnMouseDown = [this](TDrawGrid*, Qt::MouseButton, QPoint) {
+        d->mousePressed = true;
+    };
     d->dayGrid->OnClick = [this](TDrawGrid*) { d->GridClick(); };
     d->dayGrid->installEventFilter(this);
     d->dayGrid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -211,8 +230,8 @@ TChnCalendar::TChnCalendar(QWidget* owner) : QWidget(owner), d(std::make_unique<
             d->yearMenu->popup(d->dayGrid->mapToGlobal(pos));
     });
 
-    auto makeLabel = [this](const char* name, int left, int top, const char* caption, QFont font, TColor color,
-                            bool hand) {
+    auto makeLabel = [this](const char* name, int left, int top, const char* caption, QFont font,
+                            TColor color, bool hand) {
         auto* l = new TitleLabel(this);
         l->setObjectName(QString::fromLatin1(name));
         l->setFont(font);
@@ -223,15 +242,18 @@ TChnCalendar::TChnCalendar(QWidget* owner) : QWidget(owner), d(std::make_unique<
         l->Place(left, top);
         return l;
     };
-    d->todayLabel = makeLabel("TodayLabel", 272, 18, "今天", MakeFont("宋体", 9, {.underline = true}), 0xFF0000, true);
+    d->todayLabel = makeLabel("TodayLabel", 272, 18, "今天",
+                              MakeFont("宋体", 9, {.underline = true}), 0xFF0000, true);
     d->todayLabel->OnClick = [this] { GoToToday(); };
-    d->monthLabel = makeLabel("MonthLabel", 34, 3, "", MakeFont("Arial", 24, {.bold = true}), 0xC08080, true);
+    d->monthLabel =
+        makeLabel("MonthLabel", 34, 3, "", MakeFont("Arial", 24, {.bold = true}), 0xC08080, true);
     d->monthLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     d->monthLabel->RightJustify = true;
     d->monthUnitLabel = makeLabel("MonthUnitLabel", 45, 20, "月", MakeFont("宋体", 9), 0, true);
     d->yearLabel = makeLabel("YearLabel", 120, 0, "", MakeFont("Arial Black", 22), 0xFF0000, true);
     d->yearUnitLabel = makeLabel("YearUnitLabel", 205, 18, "年", MakeFont("宋体", 9), 0, true);
-    d->dateTextLabel = makeLabel("DateTextLabel", 10, 236, "", MakeFont("宋体", 9), 0x808080, false);
+    d->dateTextLabel =
+        makeLabel("DateTextLabel", 10, 236, "", MakeFont("宋体", 9), 0x808080, false);
     for (TitleLabel* l : {d->monthLabel, d->monthUnitLabel}) {
         l->OnClick = [this] { ShowMonthMenu(); };
         l->PopupMenu = d->monthMenu;
@@ -262,9 +284,9 @@ TChnCalendar::TChnCalendar(QWidget* owner) : QWidget(owner), d(std::make_unique<
     d->monthUpDown->setVisible(false);
     d->yearUpDown->setVisible(false);
     // Leaving any child counts as leaving the control (see eventFilter).
-    for (QWidget* child : std::initializer_list<QWidget*>{d->todayLabel, d->monthLabel, d->monthUnitLabel,
-                                                          d->yearLabel, d->yearUnitLabel, d->dateTextLabel,
-                                                          d->monthUpDown, d->yearUpDown})
+    for (QWidget* child : std::initializer_list<QWidget*>{
+             d->todayLabel, d->monthLabel, d->monthUnitLabel, d->yearLabel, d->yearUnitLabel,
+             d->dateTextLabel, d->monthUpDown, d->yearUpDown})
         child->installEventFilter(this);
 
     d->fontCnDate = MakeFont("宋体", 9);
@@ -293,7 +315,10 @@ double TChnCalendar::Now()
 // ---------------------------------------------------------------------------
 // Date setting
 
-double TChnCalendar::DateTime() const { return d->dateTime; }
+double TChnCalendar::DateTime() const
+{
+    return d->dateTime;
+}
 
 void TChnCalendar::SetDateTime(double value)
 {
@@ -342,17 +367,38 @@ void TChnCalendar::Private::ApplyDate()
     }
 }
 
-const std::string& TChnCalendar::CnDate() const { return d->model.CnDate; }
-const std::string& TChnCalendar::CnMonth() const { return d->model.CnMonth; }
-const std::string& TChnCalendar::CnDay() const { return d->model.CnDay; }
-void TChnCalendar::SetCnDate(const std::string& v) { d->model.CnDate = v; }
-void TChnCalendar::SetCnMonth(const std::string& v) { d->model.CnMonth = v; }
-void TChnCalendar::SetCnDay(const std::string& v) { d->model.CnDay = v; }
+const std::string& TChnCalendar::CnDate() const
+{
+    return d->model.CnDate;
+}
+const std::string& TChnCalendar::CnMonth() const
+{
+    return d->model.CnMonth;
+}
+const std::string& TChnCalendar::CnDay() const
+{
+    return d->model.CnDay;
+}
+void TChnCalendar::SetCnDate(const std::string& v)
+{
+    d->model.CnDate = v;
+}
+void TChnCalendar::SetCnMonth(const std::string& v)
+{
+    d->model.CnMonth = v;
+}
+void TChnCalendar::SetCnDay(const std::string& v)
+{
+    d->model.CnDay = v;
+}
 
 // ---------------------------------------------------------------------------
 // Switches
 
-bool TChnCalendar::ShowTitle() const { return d->showTitle; }
+bool TChnCalendar::ShowTitle() const
+{
+    return d->showTitle;
+}
 
 void TChnCalendar::SetShowTitle(bool value)
 {
@@ -371,7 +417,10 @@ void TChnCalendar::SetShowTitle(bool value)
     d->RepaintGrid();
 }
 
-bool TChnCalendar::ShowWeekNum() const { return d->showWeekNum; }
+bool TChnCalendar::ShowWeekNum() const
+{
+    return d->showWeekNum;
+}
 
 void TChnCalendar::SetShowWeekNum(bool value)
 {
@@ -383,52 +432,76 @@ void TChnCalendar::SetShowWeekNum(bool value)
     d->RepaintGrid();
 }
 
-bool TChnCalendar::ShowFrame() const { return d->showFrame; }
+bool TChnCalendar::ShowFrame() const
+{
+    return d->showFrame;
+}
 void TChnCalendar::SetShowFrame(bool value)
 {
     d->showFrame = value;
     RebuildFace();
 }
 
-bool TChnCalendar::ShowBackYearMonth() const { return d->showBackYearMonth; }
+bool TChnCalendar::ShowBackYearMonth() const
+{
+    return d->showBackYearMonth;
+}
 void TChnCalendar::SetShowBackYearMonth(bool value)
 {
     d->showBackYearMonth = value;
     RebuildFace();
 }
 
-bool TChnCalendar::ShowWeekNumLine() const { return d->showWeekNumLine; }
+bool TChnCalendar::ShowWeekNumLine() const
+{
+    return d->showWeekNumLine;
+}
 void TChnCalendar::SetShowWeekNumLine(bool value)
 {
     d->showWeekNumLine = value;
     d->RepaintGrid();
 }
 
-bool TChnCalendar::HideSelection() const { return d->hideSelection; }
-void TChnCalendar::SetHideSelection(bool value) { d->hideSelection = value; }
+bool TChnCalendar::HideSelection() const
+{
+    return d->hideSelection;
+}
+void TChnCalendar::SetHideSelection(bool value)
+{
+    d->hideSelection = value;
+}
 
 // ---------------------------------------------------------------------------
 // Fonts and colours
 
-QFont TChnCalendar::FontDate() const { return d->fontDate; }
+QFont TChnCalendar::FontDate() const
+{
+    return d->fontDate;
+}
 void TChnCalendar::SetFontDate(const QFont& font)
 {
     d->fontDate = font;
     d->RepaintGrid();
 }
-QFont TChnCalendar::FontCnDate() const { return d->fontCnDate; }
+QFont TChnCalendar::FontCnDate() const
+{
+    return d->fontCnDate;
+}
 void TChnCalendar::SetFontCnDate(const QFont& font)
 {
     d->fontCnDate = font;
     d->RepaintGrid();
 }
 
-#define TARNEL_GRID_COLOR(Name, field)                                                                       \
-    TColor TChnCalendar::Name() const { return d->field; }                                                   \
-    void TChnCalendar::Set##Name(TColor c)                                                                   \
-    {                                                                                                        \
-        d->field = c;                                                                                        \
-        d->RepaintGrid();                                                                                    \
+#define TARNEL_GRID_COLOR(Name, field)                                                             \
+    TColor TChnCalendar::Name() const                                                              \
+    {                                                                                              \
+        return d->field;                                                                           \
+    }                                                                                              \
+    void TChnCalendar::Set##Name(TColor c)                                                         \
+    {                                                                                              \
+        d->field = c;                                                                              \
+        d->RepaintGrid();                                                                          \
     }
 TARNEL_GRID_COLOR(ColorTitleWeekLine, colorTitleWeekLine)
 TARNEL_GRID_COLOR(ColorTitleWeekEnd, colorTitleWeekEnd)
@@ -438,12 +511,15 @@ TARNEL_GRID_COLOR(ColorSelectedEnd, colorSelectedEnd)
 TARNEL_GRID_COLOR(ColorSelectedFrame, colorSelectedFrame)
 #undef TARNEL_GRID_COLOR
 
-#define TARNEL_CELL_COLOR(Name)                                                                              \
-    TColor TChnCalendar::Name() const { return d->model.Name; }                                              \
-    void TChnCalendar::Set##Name(TColor c)                                                                   \
-    {                                                                                                        \
-        d->model.Name = c;                                                                                   \
-        RefillCells();                                                                                       \
+#define TARNEL_CELL_COLOR(Name)                                                                    \
+    TColor TChnCalendar::Name() const                                                              \
+    {                                                                                              \
+        return d->model.Name;                                                                      \
+    }                                                                                              \
+    void TChnCalendar::Set##Name(TColor c)                                                         \
+    {                                                                                              \
+        d->model.Name = c;                                                                         \
+        RefillCells();                                                                             \
     }
 TARNEL_CELL_COLOR(ColorCnDate)
 TARNEL_CELL_COLOR(ColorDate)
@@ -452,18 +528,24 @@ TARNEL_CELL_COLOR(ColorLunarHolDay)
 TARNEL_CELL_COLOR(ColorCnHolDay)
 #undef TARNEL_CELL_COLOR
 
-#define TARNEL_FACE_COLOR(Name, field)                                                                       \
-    TColor TChnCalendar::Name() const { return d->field; }                                                   \
-    void TChnCalendar::Set##Name(TColor c)                                                                   \
-    {                                                                                                        \
-        d->field = c;                                                                                        \
-        RebuildFace();                                                                                       \
+#define TARNEL_FACE_COLOR(Name, field)                                                             \
+    TColor TChnCalendar::Name() const                                                              \
+    {                                                                                              \
+        return d->field;                                                                           \
+    }                                                                                              \
+    void TChnCalendar::Set##Name(TColor c)                                                         \
+    {                                                                                              \
+        d->field = c;                                                                              \
+        RebuildFace();                                                                             \
     }
 TARNEL_FACE_COLOR(ColorBackYear, colorBackYear)
 TARNEL_FACE_COLOR(ColorBackMonth, colorBackMonth)
 #undef TARNEL_FACE_COLOR
 
-TColor TChnCalendar::ColorWeekNum() const { return d->colorWeekNum; }
+TColor TChnCalendar::ColorWeekNum() const
+{
+    return d->colorWeekNum;
+}
 void TChnCalendar::SetColorWeekNum(TColor c)
 {
     d->colorWeekNum = c;
@@ -471,7 +553,10 @@ void TChnCalendar::SetColorWeekNum(TColor c)
         d->RepaintGrid();
 }
 
-TColor TChnCalendar::ColorShowFrame() const { return d->colorShowFrame; }
+TColor TChnCalendar::ColorShowFrame() const
+{
+    return d->colorShowFrame;
+}
 void TChnCalendar::SetColorShowFrame(TColor c)
 {
     d->colorShowFrame = c;
@@ -479,25 +564,64 @@ void TChnCalendar::SetColorShowFrame(TColor c)
         RebuildFace();
 }
 
-TColor TChnCalendar::ColorTitleToday() const { return d->todayLabel->FontColor(); }
-void TChnCalendar::SetColorTitleToday(TColor c) { d->todayLabel->SetFontColor(c); }
-TColor TChnCalendar::ColorTitleMonth() const { return d->monthLabel->FontColor(); }
-void TChnCalendar::SetColorTitleMonth(TColor c) { d->monthLabel->SetFontColor(c); }
-TColor TChnCalendar::ColorTitleYear() const { return d->yearLabel->FontColor(); }
-void TChnCalendar::SetColorTitleYear(TColor c) { d->yearLabel->SetFontColor(c); }
-TColor TChnCalendar::ColorTitleSelected() const { return d->dateTextLabel->FontColor(); }
-void TChnCalendar::SetColorTitleSelected(TColor c) { d->dateTextLabel->SetFontColor(c); }
+TColor TChnCalendar::ColorTitleToday() const
+{
+    return d->todayLabel->FontColor();
+}
+void TChnCalendar::SetColorTitleToday(TColor c)
+{
+    d->todayLabel->SetFontColor(c);
+}
+TColor TChnCalendar::ColorTitleMonth() const
+{
+    return d->monthLabel->FontColor();
+}
+void TChnCalendar::SetColorTitleMonth(TColor c)
+{
+    d->monthLabel->SetFontColor(c);
+}
+TColor TChnCalendar::ColorTitleYear() const
+{
+    return d->yearLabel->FontColor();
+}
+void TChnCalendar::SetColorTitleYear(TColor c)
+{
+    d->yearLabel->SetFontColor(c);
+}
+TColor TChnCalendar::ColorTitleSelected() const
+{
+    return d->dateTextLabel->FontColor();
+}
+void TChnCalendar::SetColorTitleSelected(TColor c)
+{
+    d->dateTextLabel->SetFontColor(c);
+}
 
 // Used at the next grid repaint; assigning them repaints nothing.
-TColor TChnCalendar::ColorTitleConstellation() const { return d->colorTitleConstellation; }
-void TChnCalendar::SetColorTitleConstellation(TColor c) { d->colorTitleConstellation = c; }
-TColor TChnCalendar::ColorTitleAnimalsYear() const { return d->colorTitleAnimalsYear; }
-void TChnCalendar::SetColorTitleAnimalsYear(TColor c) { d->colorTitleAnimalsYear = c; }
+TColor TChnCalendar::ColorTitleConstellation() const
+{
+    return d->colorTitleConstellation;
+}
+void TChnCalendar::SetColorTitleConstellation(TColor c)
+{
+    d->colorTitleConstellation = c;
+}
+TColor TChnCalendar::ColorTitleAnimalsYear() const
+{
+    return d->colorTitleAnimalsYear;
+}
+void TChnCalendar::SetColorTitleAnimalsYear(TColor c)
+{
+    d->colorTitleAnimalsYear = c;
+}
 
 // ---------------------------------------------------------------------------
 // Background picture
 
-const QImage& TChnCalendar::BackGround() const { return d->backGround; }
+const QImage& TChnCalendar::BackGround() const
+{
+    return d->backGround;
+}
 void TChnCalendar::SetBackGround(const QImage& picture)
 {
     d->backGround = picture;
@@ -506,25 +630,37 @@ void TChnCalendar::SetBackGround(const QImage& picture)
         d->backGround.setDevicePixelRatio(1.0);
     RebuildFace();
 }
-bool TChnCalendar::Center() const { return d->center; }
+bool TChnCalendar::Center() const
+{
+    return d->center;
+}
 void TChnCalendar::SetCenter(bool value)
 {
     d->center = value;
     RebuildFace();
 }
-bool TChnCalendar::Stretch() const { return d->stretch; }
+bool TChnCalendar::Stretch() const
+{
+    return d->stretch;
+}
 void TChnCalendar::SetStretch(bool value)
 {
     d->stretch = value;
     RebuildFace();
 }
-bool TChnCalendar::Transparent() const { return d->transparent; }
+bool TChnCalendar::Transparent() const
+{
+    return d->transparent;
+}
 void TChnCalendar::SetTransparent(bool value)
 {
     d->transparent = value; // stored only: the face does not depend on it
     RebuildFace();
 }
-int TChnCalendar::AlphaBlend() const { return d->alphaBlend; }
+int TChnCalendar::AlphaBlend() const
+{
+    return d->alphaBlend;
+}
 void TChnCalendar::SetAlphaBlend(int percent)
 {
     d->alphaBlend = percent & 0xFF; // a byte
@@ -534,21 +670,66 @@ void TChnCalendar::SetAlphaBlend(int percent)
 // ---------------------------------------------------------------------------
 // Parts
 
-TDrawGrid* TChnCalendar::DayGrid() const { return d->dayGrid; }
-TUpDown* TChnCalendar::MonthUpDown() const { return d->monthUpDown; }
-TUpDown* TChnCalendar::YearUpDown() const { return d->yearUpDown; }
-QLabel* TChnCalendar::TodayLabel() const { return d->todayLabel; }
-QLabel* TChnCalendar::MonthLabel() const { return d->monthLabel; }
-QLabel* TChnCalendar::MonthUnitLabel() const { return d->monthUnitLabel; }
-QLabel* TChnCalendar::YearLabel() const { return d->yearLabel; }
-QLabel* TChnCalendar::YearUnitLabel() const { return d->yearUnitLabel; }
-QLabel* TChnCalendar::DateTextLabel() const { return d->dateTextLabel; }
-QMenu* TChnCalendar::YearMenu() const { return d->yearMenu; }
-QMenu* TChnCalendar::MonthMenu() const { return d->monthMenu; }
-const TMonthModel& TChnCalendar::Model() const { return d->model; }
-const QImage& TChnCalendar::FaceBitmap() const { return d->faceBitmap; }
-const QImage& TChnCalendar::PictureBitmap() const { return d->pictureBitmap; }
-bool TChnCalendar::MousePressed() const { return d->mousePressed; }
+TDrawGrid* TChnCalendar::DayGrid() const
+{
+    return d->dayGrid;
+}
+TUpDown* TChnCalendar::MonthUpDown() const
+{
+    return d->monthUpDown;
+}
+TUpDown* TChnCalendar::YearUpDown() const
+{
+    return d->yearUpDown;
+}
+QLabel* TChnCalendar::TodayLabel() const
+{
+    return d->todayLabel;
+}
+QLabel* TChnCalendar::MonthLabel() const
+{
+    return d->monthLabel;
+}
+QLabel* TChnCalendar::MonthUnitLabel() const
+{
+    return d->monthUnitLabel;
+}
+QLabel* TChnCalendar::YearLabel() const
+{
+    return d->yearLabel;
+}
+QLabel* TChnCalendar::YearUnitLabel() const
+{
+    return d->yearUnitLabel;
+}
+QLabel* TChnCalendar::DateTextLabel() const
+{
+    return d->dateTextLabel;
+}
+QMenu* TChnCalendar::YearMenu() const
+{
+    return d->yearMenu;
+}
+QMenu* TChnCalendar::MonthMenu() const
+{
+    return d->monthMenu;
+}
+const TMonthModel& TChnCalendar::Model() const
+{
+    return d->model;
+}
+const QImage& TChnCalendar::FaceBitmap() const
+{
+    return d->faceBitmap;
+}
+const QImage& TChnCalendar::PictureBitmap() const
+{
+    return d->pictureBitmap;
+}
+bool TChnCalendar::MousePressed() const
+{
+    return d->mousePressed;
+}
 
 // ---------------------------------------------------------------------------
 // Layout
@@ -581,8 +762,8 @@ void TChnCalendar::LayoutGrid()
 // ---------------------------------------------------------------------------
 // Face
 
-void TChnCalendar::Private::DrawWatermark(QPainter& p, const QRect& r, const QString& text, TColor color,
-                                          int points)
+void TChnCalendar::Private::DrawWatermark(QPainter& p, const QRect& r, const QString& text,
+                                          TColor color, int points)
 {
     if (r.width() <= 0 || r.height() <= 0)
         return;
@@ -665,7 +846,8 @@ void TChnCalendar::paintEvent(QPaintEvent*)
     // The face is composed at the screen's pixel ratio; moving to another
     // screen, or a size change not yet seen, composes it again.
     if (d->faceBitmap.devicePixelRatio() != devicePixelRatioF() ||
-        d->faceBitmap.size() != QSize(qRound(width() * devicePixelRatioF()), qRound(height() * devicePixelRatioF())))
+        d->faceBitmap.size() !=
+            QSize(qRound(width() * devicePixelRatioF()), qRound(height() * devicePixelRatioF())))
         RebuildFace();
     QPainter p(this);
     p.drawImage(QPoint(0, 0), d->faceBitmap);
@@ -674,7 +856,8 @@ void TChnCalendar::paintEvent(QPaintEvent*)
 // ---------------------------------------------------------------------------
 // Cells
 
-void TChnCalendar::Private::DrawDayCell(int col, int row, QRect R, TGridDrawState state, QPainter& gridCanvas)
+void TChnCalendar::Private::DrawDayCell(int col, int row, QRect R, TGridDrawState state,
+                                        QPainter& gridCanvas)
 {
     const qreal dpr = q->devicePixelRatioF();
     const int w = R.width();
@@ -697,7 +880,8 @@ void TChnCalendar::Private::DrawDayCell(int col, int row, QRect R, TGridDrawStat
     gridCanvas.drawImage(R.topLeft(), cellBitmap);
 }
 
-void TChnCalendar::Private::ComposeCell(int col, int row, const QRect& R, TGridDrawState state, QPainter& c)
+void TChnCalendar::Private::ComposeCell(int col, int row, const QRect& R, TGridDrawState state,
+                                        QPainter& c)
 {
     const qreal dpr = q->devicePixelRatioF();
     const int w = R.width();
@@ -756,13 +940,15 @@ void TChnCalendar::Private::ComposeCell(int col, int row, const QRect& R, TGridD
         if (cell.DayText.empty())
             return;
         c.setFont(smallSongFont);
-        c.setPen(ToQColor(i == TMonthModel::kConstellationCell ? colorTitleConstellation : colorTitleAnimalsYear));
+        c.setPen(ToQColor(i == TMonthModel::kConstellationCell ? colorTitleConstellation
+                                                               : colorTitleAnimalsYear));
         // The year's stem-branch name (right-aligned) and its animal year
         // (left-aligned) meet at the column border and read as one phrase.
         const unsigned align = i == TMonthModel::kConstellationCell ? kDtCenter
                                : i == TMonthModel::kYearCycleCell   ? kDtRight
                                                                     : kDtLeft;
-        DrawTextInRect(c, QRect(0, 8, w, h - 8), Q(cell.DayText), align | kDtEndEllipsis | kDtWordEllipsis);
+        DrawTextInRect(c, QRect(0, 8, w, h - 8), Q(cell.DayText),
+                       align | kDtEndEllipsis | kDtWordEllipsis);
         return;
     }
 
@@ -774,9 +960,11 @@ void TChnCalendar::Private::ComposeCell(int col, int row, const QRect& R, TGridD
         c.setPen(ToQColor(cell.DayColor));
         bool defaultDraw = true;
         if (q->OnDrawDateCell)
-            q->OnDrawDateCell(q, DayNumber(cell.DayText), c, whole, state.selected, text, defaultDraw);
+            q->OnDrawDateCell(q, DayNumber(cell.DayText), c, whole, state.selected, text,
+                              defaultDraw);
         if (defaultDraw)
-            DrawTextInRect(c, QRect(2, 0, w - 4, h / 2), Q(text), kDtSingleLine | kDtCenter | kDtBottom | kDtEndEllipsis);
+            DrawTextInRect(c, QRect(2, 0, w - 4, h / 2), Q(text),
+                           kDtSingleLine | kDtCenter | kDtBottom | kDtEndEllipsis);
     }
     // Lower line: the lunar text at the top of the lower half, then the frame.
     {
@@ -785,7 +973,8 @@ void TChnCalendar::Private::ComposeCell(int col, int row, const QRect& R, TGridD
         c.setPen(ToQColor(cell.LunarColor));
         bool defaultDraw = true;
         if (q->OnDrawCnDateCell)
-            q->OnDrawCnDateCell(q, DayNumber(cell.DayText), c, whole, state.selected, text, defaultDraw);
+            q->OnDrawCnDateCell(q, DayNumber(cell.DayText), c, whole, state.selected, text,
+                                defaultDraw);
         if (defaultDraw) {
             DrawTextInRect(c, QRect(2, h / 2, w - 4, h - h / 2), Q(text),
                            kDtSingleLine | kDtCenter | kDtTop | kDtEndEllipsis);
@@ -868,9 +1057,18 @@ void TChnCalendar::YearUpDownClick()
     SetDateTime(Now());
 }
 
-void TChnCalendar::GoToToday() { SetDateTime(Now()); }
-void TChnCalendar::ShowMonthMenu() { d->monthMenu->popup(QCursor::pos()); }
-void TChnCalendar::ShowYearMenu() { d->yearMenu->popup(QCursor::pos()); }
+void TChnCalendar::GoToToday()
+{
+    SetDateTime(Now());
+}
+void TChnCalendar::ShowMonthMenu()
+{
+    d->monthMenu->popup(QCursor::pos());
+}
+void TChnCalendar::ShowYearMenu()
+{
+    d->yearMenu->popup(QCursor::pos());
+}
 
 void TChnCalendar::MonthItemClick(int tag)
 {
@@ -913,7 +1111,8 @@ void TChnCalendar::Private::BuildMenus()
             QObject::connect(a, &QAction::triggered, q, [this, year] { q->YearItemClick(year); });
         };
 
-        QAction* today = item(monthMenu, QStringLiteral("今日"), QStringLiteral("MenuMonth_ToDay"), 0);
+        QAction* today =
+            item(monthMenu, QStringLiteral("今日"), QStringLiteral("MenuMonth_ToDay"), 0);
         QObject::connect(today, &QAction::triggered, q, [this] { q->GoToToday(); });
         monthMenu->setDefaultAction(today);
         separator(monthMenu, QStringLiteral("MenuMonth_ToDay_"));
@@ -928,16 +1127,18 @@ void TChnCalendar::Private::BuildMenus()
         QObject::connect(today, &QAction::triggered, q, [this] { q->GoToToday(); });
         yearMenu->setDefaultAction(today);
         separator(yearMenu, QStringLiteral("MenuYear_ToDay_1"));
-        QMenu* history = group(yearMenu, QStringLiteral("历史日期"), QStringLiteral("MenuYear_History"));
+        QMenu* history =
+            group(yearMenu, QStringLiteral("历史日期"), QStringLiteral("MenuYear_History"));
         for (int r = 10; r <= 1810; r += 100) {
-            QMenu* century =
-                group(history, QString::number(r - 10), QStringLiteral("MenuYear_History_%1").arg(r));
+            QMenu* century = group(history, QString::number(r - 10),
+                                   QStringLiteral("MenuYear_History_%1").arg(r));
             for (int y = r; y <= r + 90; y += 10)
                 yearItem(century, y, QStringLiteral("MenuYear_History_%1").arg(y));
         }
         separator(yearMenu, QStringLiteral("MenuYear_ToDay_2"));
         for (int decade = 1900; decade <= 2090; decade += 10) {
-            QMenu* sub = group(yearMenu, QString::number(decade), QStringLiteral("MenuYear_%1").arg(decade));
+            QMenu* sub =
+                group(yearMenu, QString::number(decade), QStringLiteral("MenuYear_%1").arg(decade));
             for (int y = decade; y <= decade + 9; ++y)
                 yearItem(sub, y, QStringLiteral("MenuYear_%1").arg(y));
         }

@@ -33,21 +33,23 @@ class QLabel;
 class QMenu;
 class QPainter;
 
-namespace tarnel {
+namespace tarnel
+{
 
 class TDrawGrid;
 class TUpDown;
 
-class TChnCalendar : public QWidget {
+class TChnCalendar : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     using TNotifyEvent = std::function<void(TChnCalendar* Sender)>;
     // Day: the cell's day of month; aCanvas: the cell being composed, with the
     // font and pen colour the control is about to use; R: the whole cell at
     // (0, 0); Text may be replaced; defaultDraw set false draws nothing.
     using TDrawDateCellEvent =
-        std::function<void(TChnCalendar* Sender, int Day, QPainter& aCanvas, QRect& R, bool Selected,
-                           std::string& Text, bool& defaultDraw)>;
+        std::function<void(TChnCalendar* Sender, int Day, QPainter& aCanvas, QRect& R,
+                           bool Selected, std::string& Text, bool& defaultDraw)>;
 
     explicit TChnCalendar(QWidget* owner = nullptr);
     ~TChnCalendar() override;
@@ -183,7 +185,7 @@ public:
     // The local date and time now, as a Day serial.
     [[nodiscard]] static double Now();
 
-protected:
+  protected:
     // Window creation: fills the menus (once), sets the date to now and shows
     // the title. Runs at the first show.
     virtual void CreateWnd();
@@ -195,7 +197,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     struct Private;
     std::unique_ptr<Private> d;
 };

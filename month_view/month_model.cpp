@@ -5,18 +5,23 @@
 #include <cmath>
 #include <cstdio>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 constexpr const char* kFirstLunarDay = "初一";
 constexpr const char* kLunarWord = " 农历";
 
-std::string Decimal(int n) { return std::to_string(n); }
+std::string Decimal(int n)
+{
+    return std::to_string(n);
+}
 
 // Serial of the Monday of the same ISO week (Monday..Sunday) as a serial.
 double MondayOf(double serial)
 {
-    const int weekdaySunday1 = DayOfWeek(serial);          // 1 = Sunday .. 7 = Saturday
+    const int weekdaySunday1 = DayOfWeek(serial);         // 1 = Sunday .. 7 = Saturday
     const int daysSinceMonday = (weekdaySunday1 + 5) % 7; // Monday 0 .. Sunday 6
     return std::floor(serial) - daysSinceMonday;
 }
@@ -83,7 +88,8 @@ void TMonthModel::ClearCells()
     }
 }
 
-void TMonthModel::FillDays(double dateTime, const std::function<void(int row, int col)>& moveCurrent)
+void TMonthModel::FillDays(double dateTime,
+                           const std::function<void(int row, int col)>& moveCurrent)
 {
     const CivilDate sel = DecodeDate(dateTime);
     const double first = EncodeDate(sel.year, sel.month, 1);

@@ -12,7 +12,8 @@
 #include <functional>
 #include <string>
 
-namespace tarnel {
+namespace tarnel
+{
 
 using TColor = std::uint32_t; // 0x00BBGGRR, red in the low byte
 
@@ -27,8 +28,9 @@ struct TDayCell {
     TColor LunarColor = 0;
 };
 
-class TMonthModel {
-public:
+class TMonthModel
+{
+  public:
     // Cells 1..42 (index 0 unused): row (i-1)/7 + 1, column (i-1)%7 + 1,
     // column 1 is Sunday. Cells 1..37 can hold days, 38 and 39 never do, and
     // 40..42 are the title cells (constellation, year stem-branch, animal year).

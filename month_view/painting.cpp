@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tarnel {
+namespace tarnel
+{
 
 void DrawTextInRect(QPainter& p, const QRect& r, const QString& text, unsigned flags)
 {

@@ -11,7 +11,8 @@
 
 class QPainter;
 
-namespace tarnel {
+namespace tarnel
+{
 
 // Text-in-rectangle options, bit for bit as the classic text-drawing call
 // takes them, so that written flag values (0x48009 ...) keep their meaning.
@@ -20,8 +21,8 @@ enum TextFlags : unsigned {
     kDtCenter = 0x1,
     kDtRight = 0x2,
     kDtTop = 0x0,
-    kDtVCenter = 0x4,  // only with kDtSingleLine
-    kDtBottom = 0x8,   // only with kDtSingleLine
+    kDtVCenter = 0x4, // only with kDtSingleLine
+    kDtBottom = 0x8,  // only with kDtSingleLine
     kDtSingleLine = 0x20,
     kDtEndEllipsis = 0x8000,
     kDtWordEllipsis = 0x40000,

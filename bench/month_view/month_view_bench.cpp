@@ -11,7 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 using tarnel::EncodeDate;
 using tarnel::TChnCalendar;
@@ -45,8 +46,14 @@ void NewDateToRepaintedView(benchmark::State& state, bool withPicture)
     }
 }
 
-void BM_NewDateNoPicture(benchmark::State& state) { NewDateToRepaintedView(state, false); }
-void BM_NewDateWithBlendedPicture(benchmark::State& state) { NewDateToRepaintedView(state, true); }
+void BM_NewDateNoPicture(benchmark::State& state)
+{
+    NewDateToRepaintedView(state, false);
+}
+void BM_NewDateWithBlendedPicture(benchmark::State& state)
+{
+    NewDateToRepaintedView(state, true);
+}
 BENCHMARK(BM_NewDateNoPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewDateWithBlendedPicture)->Unit(benchmark::kMillisecond);
 

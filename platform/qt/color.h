@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-namespace tarnel {
+namespace tarnel
+{
 
 using TColor = std::uint32_t;
 
@@ -37,12 +38,24 @@ inline constexpr TColor cl3DLight = kSystemColorFlag | 22;
 inline constexpr TColor clInfoText = kSystemColorFlag | 23;
 inline constexpr TColor clInfoBk = kSystemColorFlag | 24;
 
-[[nodiscard]] constexpr bool IsSystemColor(TColor c) { return (c & 0xFF000000u) != 0; }
+[[nodiscard]] constexpr bool IsSystemColor(TColor c)
+{
+    return (c & 0xFF000000u) != 0;
+}
 
 // Plain RGB parts of a non-system colour.
-[[nodiscard]] constexpr int RedOf(TColor c) { return int(c & 0xFF); }
-[[nodiscard]] constexpr int GreenOf(TColor c) { return int((c >> 8) & 0xFF); }
-[[nodiscard]] constexpr int BlueOf(TColor c) { return int((c >> 16) & 0xFF); }
+[[nodiscard]] constexpr int RedOf(TColor c)
+{
+    return int(c & 0xFF);
+}
+[[nodiscard]] constexpr int GreenOf(TColor c)
+{
+    return int((c >> 8) & 0xFF);
+}
+[[nodiscard]] constexpr int BlueOf(TColor c)
+{
+    return int((c >> 16) & 0xFF);
+}
 [[nodiscard]] constexpr TColor RgbColor(int red, int green, int blue)
 {
     return TColor(red & 0xFF) | (TColor(green & 0xFF) << 8) | (TColor(blue & 0xFF) << 16);

@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-namespace tarnel {
+namespace tarnel
+{
 
 TDrawGrid::TDrawGrid(QWidget* parent) : QWidget(parent)
 {
@@ -126,9 +127,18 @@ bool TDrawGrid::TryMove(int col, int row)
     return true;
 }
 
-bool TDrawGrid::SetCol(int col) { return TryMove(col, row_); }
-bool TDrawGrid::SetRow(int row) { return TryMove(col_, row); }
-bool TDrawGrid::MoveCurrent(int col, int row) { return TryMove(col, row); }
+bool TDrawGrid::SetCol(int col)
+{
+    return TryMove(col, row_);
+}
+bool TDrawGrid::SetRow(int row)
+{
+    return TryMove(col_, row);
+}
+bool TDrawGrid::MoveCurrent(int col, int row)
+{
+    return TryMove(col, row);
+}
 
 void TDrawGrid::UpdateCell(int col, int row)
 {
@@ -137,7 +147,10 @@ void TDrawGrid::UpdateCell(int col, int row)
         update(r);
 }
 
-void TDrawGrid::RepaintAll() { update(); }
+void TDrawGrid::RepaintAll()
+{
+    update();
+}
 
 void TDrawGrid::paintEvent(QPaintEvent* event)
 {
@@ -233,16 +246,38 @@ void TDrawGrid::keyPressEvent(QKeyEvent* event)
     int c = col_;
     int r = row_;
     switch (event->key()) {
-    case Qt::Key_Left: --c; break;
-    case Qt::Key_Right: ++c; break;
-    case Qt::Key_Up: --r; break;
-    case Qt::Key_Down: ++r; break;
+    case Qt::Key_Left:
+        --c;
+        break;
+    case Qt::Key_Right:
+        ++c;
+        break;
+    case Qt::Key_Up:
+        --r;
+        break;
+    case Qt::Key_Down:
+        ++r;
+        break;
     // Every row is visible, so a page is the whole height.
-    case Qt::Key_PageUp: r = 0; break;
-    case Qt::Key_PageDown: r = lastRow; break;
-    case Qt::Key_Home: c = 0; if (ctrl) r = 0; break;
-    case Qt::Key_End: c = lastCol; if (ctrl) r = lastRow; break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_PageUp:
+        r = 0;
+        break;
+    case Qt::Key_PageDown:
+        r = lastRow;
+        break;
+    case Qt::Key_Home:
+        c = 0;
+        if (ctrl)
+            r = 0;
+        break;
+    case Qt::Key_End:
+        c = lastCol;
+        if (ctrl)
+            r = lastRow;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
     c = std::clamp(c, 0, std::max(0, lastCol));
     r = std::clamp(r, 0, std::max(0, lastRow));

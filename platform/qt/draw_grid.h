@@ -22,16 +22,18 @@
 #include <functional>
 #include <vector>
 
-namespace tarnel {
+namespace tarnel
+{
 
 struct TGridDrawState {
     bool selected = false; // the cell is the grid's current cell
     bool focused = false;  // ... and the grid has the keyboard focus
 };
 
-class TDrawGrid : public QWidget {
+class TDrawGrid : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit TDrawGrid(QWidget* parent = nullptr);
     ~TDrawGrid() override;
 
@@ -73,7 +75,7 @@ public:
     std::function<void(TDrawGrid* sender, Qt::MouseButton button, QPoint pos)> OnMouseDown;
     std::function<void(TDrawGrid* sender)> OnClick;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -83,7 +85,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     bool TryMove(int col, int row);
     void UpdateCell(int col, int row);
 

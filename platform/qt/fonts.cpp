@@ -6,18 +6,20 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tarnel {
+namespace tarnel
+{
 
 void RegisterFontSubstitutions()
 {
     // 宋体 is a Song (Ming) face: serif CJK first. 黑体 is a Hei (gothic) face.
     // Latin faces fall back to the CJK faces so that mixed texts stay legible.
-    QFont::insertSubstitutions(QStringLiteral("宋体"),
-                               {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
-                                QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("黑体"),
-                               {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
-                                QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("Noto Serif CJK SC"),
+                                                        QStringLiteral("Noto Sans CJK SC"),
+                                                        QStringLiteral("WenQuanYi Zen Hei"),
+                                                        QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("黑体"), {QStringLiteral("Noto Sans CJK SC"),
+                                                        QStringLiteral("WenQuanYi Zen Hei"),
+                                                        QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Arial"),
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC"),
                                 QStringLiteral("WenQuanYi Zen Hei")});
@@ -36,7 +38,10 @@ int PointsToPixels(int points)
     return int(std::lround(std::abs(points) * 96.0 / 72.0));
 }
 
-void SetFontPoints(QFont& font, int points) { font.setPixelSize(std::max(1, PointsToPixels(points))); }
+void SetFontPoints(QFont& font, int points)
+{
+    font.setPixelSize(std::max(1, PointsToPixels(points)));
+}
 
 QFont MakeFont(std::string_view family, int points, FontStyle style)
 {

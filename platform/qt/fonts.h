@@ -8,7 +8,8 @@
 
 #include <string_view>
 
-namespace tarnel {
+namespace tarnel
+{
 
 // Registers family substitutions for the written font names. Call once at
 // start-up, after the application object exists; calling it again is harmless.

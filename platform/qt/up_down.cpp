@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace tarnel {
+namespace tarnel
+{
 
 TUpDown::TUpDown(QWidget* parent) : QWidget(parent)
 {
@@ -26,9 +27,18 @@ TUpDown::TUpDown(QWidget* parent) : QWidget(parent)
 
 TUpDown::~TUpDown() = default;
 
-void TUpDown::SetMin(std::int16_t min) { min_ = min; }
-void TUpDown::SetMax(std::int16_t max) { max_ = max; }
-void TUpDown::SetPosition(std::int16_t position) { position_ = position; }
+void TUpDown::SetMin(std::int16_t min)
+{
+    min_ = min;
+}
+void TUpDown::SetMax(std::int16_t max)
+{
+    max_ = max;
+}
+void TUpDown::SetPosition(std::int16_t position)
+{
+    position_ = position;
+}
 
 void TUpDown::Step(TUDBtnType button)
 {

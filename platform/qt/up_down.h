@@ -11,13 +11,15 @@
 
 class QToolButton;
 
-namespace tarnel {
+namespace tarnel
+{
 
 enum class TUDBtnType { btNext, btPrev }; // up arrow, down arrow
 
-class TUpDown : public QWidget {
+class TUpDown : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit TUpDown(QWidget* parent = nullptr);
     ~TUpDown() override;
 
@@ -39,10 +41,10 @@ public:
 
     std::function<void(TUpDown* sender, TUDBtnType button)> OnClick;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     QToolButton* up_ = nullptr;
     QToolButton* down_ = nullptr;
     std::int16_t min_ = 0;

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <string_view>
 
-namespace tarnel::cli {
-namespace {
+namespace tarnel::cli
+{
+namespace
+{
 
 bool ParseInt(const char* text, int& out)
 {
@@ -21,13 +23,15 @@ bool ParseInt(const char* text, int& out)
 int RunMonth(std::span<char* const> args)
 {
     int y = 0, m = 0, d = 0;
-    if (args.size() != 3 || !ParseInt(args[0], y) || !ParseInt(args[1], m) || !ParseInt(args[2], d)) {
+    if (args.size() != 3 || !ParseInt(args[0], y) || !ParseInt(args[1], m) ||
+        !ParseInt(args[2], d)) {
         std::fprintf(stderr, "tarnel-cal month: expected three numbers: YEAR MONTH DAY\n");
         return 2;
     }
-    if (y < tarnel::TMonthModel::kMinYear || y > tarnel::TMonthModel::kMaxYear || m < 1 || m > 12 || d < 1 ||
-        d > tarnel::GregorianDaysInMonth(y, m)) {
-        std::fprintf(stderr, "tarnel-cal month: %d-%d-%d is not a date of the years 1 to 2100\n", y, m, d);
+    if (y < tarnel::TMonthModel::kMinYear || y > tarnel::TMonthModel::kMaxYear || m < 1 || m > 12 ||
+        d < 1 || d > tarnel::GregorianDaysInMonth(y, m)) {
+        std::fprintf(stderr, "tarnel-cal month: %d-%d-%d is not a date of the years 1 to 2100\n", y,
+                     m, d);
         return 1;
     }
     tarnel::TMonthModel model;
@@ -41,8 +45,9 @@ int RunMonth(std::span<char* const> args)
         const tarnel::TDayCell& c = model.Cells[std::size_t(i)];
         if (!c.Valid)
             continue;
-        std::printf("cell\t%d\t%s\t%s\t%s\t%s\t%u\t%u\n", i, c.DayText.c_str(), c.LunarMonthText.c_str(),
-                    c.LunarDayText.c_str(), c.LunarText.c_str(), unsigned(c.DayColor), unsigned(c.LunarColor));
+        std::printf("cell\t%d\t%s\t%s\t%s\t%s\t%u\t%u\n", i, c.DayText.c_str(),
+                    c.LunarMonthText.c_str(), c.LunarDayText.c_str(), c.LunarText.c_str(),
+                    unsigned(c.DayColor), unsigned(c.LunarColor));
     }
     for (int r = 1; r <= 6; ++r)
         std::printf("week\t%d\t%s\n", r, model.WeekNumbers[std::size_t(r)].c_str());

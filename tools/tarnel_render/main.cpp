@@ -14,7 +14,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 int Usage()
 {
@@ -58,7 +59,8 @@ int main(int argc, char** argv)
     if (!ToInt(argv[2], y) || !ToInt(argv[3], m) || !ToInt(argv[4], d))
         return Usage();
     if (y < 1 || y > 2100 || m < 1 || m > 12 || d < 1 || d > tarnel::GregorianDaysInMonth(y, m)) {
-        std::fprintf(stderr, "tarnel-render: %d-%d-%d is not a date of the years 1 to 2100\n", y, m, d);
+        std::fprintf(stderr, "tarnel-render: %d-%d-%d is not a date of the years 1 to 2100\n", y, m,
+                     d);
         return 1;
     }
 
@@ -101,7 +103,8 @@ int main(int argc, char** argv)
     if (!picture.isEmpty()) {
         const QImage image(picture);
         if (image.isNull()) {
-            std::fprintf(stderr, "tarnel-render: cannot read the picture %s\n", qPrintable(picture));
+            std::fprintf(stderr, "tarnel-render: cannot read the picture %s\n",
+                         qPrintable(picture));
             return 1;
         }
         calendar.SetBackGround(image);

@@ -12,9 +12,10 @@
 
 using namespace tarnel;
 
-class HiDpiTest : public QObject {
+class HiDpiTest : public QObject
+{
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void faceAndCellsAreComposedAtTheDevicePixelRatio()
     {
         TChnCalendar cal;

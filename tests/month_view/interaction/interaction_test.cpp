@@ -21,7 +21,8 @@
 
 using namespace tarnel;
 
-namespace {
+namespace
+{
 
 struct Fixture {
     std::unique_ptr<TChnCalendar> cal;
@@ -86,9 +87,10 @@ QAction* ItemTagged(QMenu* menu, int tag)
 
 } // namespace
 
-class InteractionTest : public QObject {
+class InteractionTest : public QObject
+{
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase() { RegisterFontSubstitutions(); }
 
     void pressesOutsideTheDaysChangeNothing()
@@ -97,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(f.Start(EncodeDate(2012, 4, 22) + 0.5));
         // header, week column, filler, an empty cell after the 30th, cell 38,
         // and the title cells.
-        const QPoint targets[] = {f.At(3, 0), f.At(0, 2), f.At(8, 2), f.AtCell(31),
+        const QPoint targets[] = {f.At(3, 0),   f.At(0, 2),   f.At(8, 2),  f.AtCell(31),
                                   f.AtCell(38), f.AtCell(40), f.AtCell(42)};
         for (const QPoint p : targets)
             f.Click(p);
@@ -144,7 +146,8 @@ private Q_SLOTS:
         f.Move(f.AtCell(31)); // past the month's end: refused
         f.Move(f.AtCell(18));
         f.Release(f.AtCell(18));
-        QCOMPARE(f.log, (std::vector<std::string>{"change", "change", "dateclick", "change", "dateclick", "select"}));
+        QCOMPARE(f.log, (std::vector<std::string>{"change", "change", "dateclick", "change",
+                                                  "dateclick", "select"}));
         QCOMPARE(f.Date(), (CivilDate{2012, 4, 18}));
     }
 
@@ -158,7 +161,8 @@ private Q_SLOTS:
         QTest::newRow("down a week") << 10 << int(Qt::Key_Down) << 17;
         QTest::newRow("left from Sunday: week column refused") << 1 << int(Qt::Key_Left) << 1;
         QTest::newRow("up from the first row: header refused") << 3 << int(Qt::Key_Up) << 3;
-        QTest::newRow("right from the last day: empty cell refused") << 30 << int(Qt::Key_Right) << 30;
+        QTest::newRow("right from the last day: empty cell refused")
+            << 30 << int(Qt::Key_Right) << 30;
         QTest::newRow("down from the last week") << 25 << int(Qt::Key_Down) << 25;
         QTest::newRow("right from Saturday: filler refused") << 7 << int(Qt::Key_Right) << 7;
     }
@@ -174,7 +178,8 @@ private Q_SLOTS:
         QCursor::setPos(f.cal->mapToGlobal(QPoint(-50, -50))); // the pointer rests elsewhere
         QTest::keyClick(f.Grid(), Qt::Key(key));
         QCOMPARE(f.Date(), (CivilDate{2012, 4, expected}));
-        QCOMPARE(f.log, expected == day ? std::vector<std::string>{} : std::vector<std::string>{"change"});
+        QCOMPARE(f.log,
+                 expected == day ? std::vector<std::string>{} : std::vector<std::string>{"change"});
     }
 
     void aKeyMoveSelectsWhenThePointerRestsOnTheNewDay()
@@ -192,18 +197,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("spin");
         QTest::addColumn<QString>("arrow");
         QTest::addColumn<QList<int>>("expected"); // y, m, d; month spin, year spin
-        QTest::newRow("31 March up: 30 April") << QList<int>{2012, 3, 31} << "month" << "up"
-                                               << QList<int>{2012, 4, 30, 4, 2012};
-        QTest::newRow("31 December 2011 up") << QList<int>{2011, 12, 31} << "month" << "up"
-                                             << QList<int>{2012, 1, 31, 1, 2012};
-        QTest::newRow("1 January 2012 down") << QList<int>{2012, 1, 1} << "month" << "down"
-                                             << QList<int>{2011, 12, 1, 12, 2011};
-        QTest::newRow("December 2100 up: ignored, month spin shows 1") << QList<int>{2100, 12, 5} << "month" << "up"
-                                                                       << QList<int>{2100, 12, 5, 1, 2101};
-        QTest::newRow("29 February 2012, year up") << QList<int>{2012, 2, 29} << "year" << "up"
-                                                   << QList<int>{2013, 2, 28, 2, 2013};
-        QTest::newRow("year 2100 up: at the maximum") << QList<int>{2100, 6, 1} << "year" << "up"
-                                                      << QList<int>{2100, 6, 1, 6, 2100};
+        QTest::newRow("31 March up: 30 April") << QList<int>{2012, 3, 31} << "month"
+                                               << "up" << QList<int>{2012, 4, 30, 4, 2012};
+        QTest::newRow("31 December 2011 up") << QList<int>{2011, 12, 31} << "month"
+                                             << "up" << QList<int>{2012, 1, 31, 1, 2012};
+        QTest::newRow("1 January 2012 down") << QList<int>{2012, 1, 1} << "month"
+                                             << "down" << QList<int>{2011, 12, 1, 12, 2011};
+        QTest::newRow("December 2100 up: ignored, month spin shows 1")
+            << QList<int>{2100, 12, 5} << "month"
+            << "up" << QList<int>{2100, 12, 5, 1, 2101};
+        QTest::newRow("29 February 2012, year up") << QList<int>{2012, 2, 29} << "year"
+                                                   << "up" << QList<int>{2013, 2, 28, 2, 2013};
+        QTest::newRow("year 2100 up: at the maximum") << QList<int>{2100, 6, 1} << "year"
+                                                      << "up" << QList<int>{2100, 6, 1, 6, 2100};
     }
 
     void spinControlsStepMonthsAndYears()
@@ -350,7 +356,8 @@ private Q_SLOTS:
         f.cal->YearMenu()->close();
 
         // With the title shown the grid has no menu; hidden, it has the year menu.
-        QContextMenuEvent onGrid(QContextMenuEvent::Mouse, f.AtCell(10), f.Grid()->mapToGlobal(f.AtCell(10)));
+        QContextMenuEvent onGrid(QContextMenuEvent::Mouse, f.AtCell(10),
+                                 f.Grid()->mapToGlobal(f.AtCell(10)));
         QCoreApplication::sendEvent(f.Grid(), &onGrid);
         QTest::qWait(20);
         QVERIFY(!f.cal->YearMenu()->isVisible());

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 TMonthModel ModelFor(int y, int m, int d)
 {
@@ -65,7 +67,7 @@ TEST(MonthModel, ShorterMonthAfterLongerLeavesNoStaleDays)
 {
     TMonthModel m;
     ASSERT_TRUE(m.SetDateTime(EncodeDate(2011, 10, 31))); // cells 7..37
-    ASSERT_TRUE(m.SetDateTime(EncodeDate(2015, 2, 1)));  // cells 1..28
+    ASSERT_TRUE(m.SetDateTime(EncodeDate(2015, 2, 1)));   // cells 1..28
     for (int i = 29; i <= TMonthModel::kLastDayCell; ++i)
         EXPECT_FALSE(m.Cells[i].Valid) << "cell " << i;
     EXPECT_TRUE(m.WeekNumbers[5].empty());
@@ -115,14 +117,14 @@ TEST(MonthModel, CellColoursComeFromTheColourFieldsExceptPureRedOnes)
     m.ColorCnHolDay = 0x00DDDD;
     ASSERT_TRUE(m.SetDateTime(EncodeDate(2012, 1, 10)));
     // January 2012 starts on a Sunday: cell = day.
-    EXPECT_EQ(m.Cells[1].DayColor, TMonthModel::kPureRed);  // Sunday
-    EXPECT_EQ(m.Cells[7].DayColor, TMonthModel::kPureRed);  // Saturday
-    EXPECT_EQ(m.Cells[2].DayColor, 0x123456u);              // Monday
-    EXPECT_EQ(m.Cells[1].LunarText, "腊八节");              // wins over 元旦节
+    EXPECT_EQ(m.Cells[1].DayColor, TMonthModel::kPureRed); // Sunday
+    EXPECT_EQ(m.Cells[7].DayColor, TMonthModel::kPureRed); // Saturday
+    EXPECT_EQ(m.Cells[2].DayColor, 0x123456u);             // Monday
+    EXPECT_EQ(m.Cells[1].LunarText, "腊八节");             // wins over 元旦节
     EXPECT_EQ(m.Cells[1].LunarColor, 0x00DDDDu);
-    EXPECT_EQ(m.Cells[6].LunarColor, 0xCC0000u);            // 小寒
-    EXPECT_EQ(m.Cells[23].LunarColor, 0x00DDDDu);           // 春节
-    EXPECT_EQ(m.Cells[24].LunarColor, 0x0000AAu);           // 正月初二
+    EXPECT_EQ(m.Cells[6].LunarColor, 0xCC0000u);  // 小寒
+    EXPECT_EQ(m.Cells[23].LunarColor, 0x00DDDDu); // 春节
+    EXPECT_EQ(m.Cells[24].LunarColor, 0x0000AAu); // 正月初二
     EXPECT_EQ(m.Cells[23].LunarMonthText, "正月");
     EXPECT_EQ(m.Cells[23].LunarDayText, "初一");
     ASSERT_TRUE(m.SetDateTime(EncodeDate(2012, 2, 14))); // Wednesday start: cell = day + 3
@@ -138,7 +140,10 @@ TEST(MonthModel, EachRowIsNumberedByTheIsoWeekOfItsMonday)
         const char* note;
     };
     const Case cases[] = {
-        {2016, 1, {"53", "1", "2", "3", "4", ""}, "row 1 in the last week of 2015; lone Sunday row unnumbered"},
+        {2016,
+         1,
+         {"53", "1", "2", "3", "4", ""},
+         "row 1 in the last week of 2015; lone Sunday row unnumbered"},
         {2012, 7, {"27", "28", "29", "30", "31", ""}, "Sunday start, 31 days: row 6 is empty"},
         {2012, 4, {"14", "15", "16", "17", "18", ""}, "Sunday start, 30 days"},
         {2011, 10, {"39", "40", "41", "42", "43", "44"}, "Saturday start uses all six rows"},

@@ -7,19 +7,24 @@
 
 using namespace tarnel;
 
-namespace {
+namespace
+{
 QImage Filled(int w, int h, QColor c)
 {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(c);
     return img;
 }
-TColor At(const QImage& img, int x, int y) { return FromQColor(img.pixelColor(x, y)); }
+TColor At(const QImage& img, int x, int y)
+{
+    return FromQColor(img.pixelColor(x, y));
+}
 } // namespace
 
-class PaintingTest : public QObject {
+class PaintingTest : public QObject
+{
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void gradientBands_data()
     {
         QTest::addColumn<int>("height");
@@ -33,7 +38,8 @@ private Q_SLOTS:
                              RgbColor(100, 50, 200)};
         QTest::newRow("half steps round to even")
             << 4 << 4 << RgbColor(0, 0, 0) << RgbColor(2, 2, 2)
-            << QList<TColor>{RgbColor(0, 0, 0), RgbColor(1, 1, 1), RgbColor(2, 2, 2), RgbColor(2, 2, 2)};
+            << QList<TColor>{RgbColor(0, 0, 0), RgbColor(1, 1, 1), RgbColor(2, 2, 2),
+                             RgbColor(2, 2, 2)};
         QTest::newRow("band edges at rounded rows (1.5 rows per band)")
             << 3 << 2 << RgbColor(0, 0, 0) << RgbColor(10, 0, 0)
             << QList<TColor>{RgbColor(5, 0, 0), RgbColor(5, 0, 0), RgbColor(10, 0, 0)};
@@ -79,13 +85,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<int>>("args"); // pw, ph, bw, bh, centred
         QTest::addColumn<QRect>("expected");
-        QTest::newRow("wide picture fills the width") << QList<int>{100, 50, 300, 300, 0} << QRect(0, 0, 300, 150);
+        QTest::newRow("wide picture fills the width")
+            << QList<int>{100, 50, 300, 300, 0} << QRect(0, 0, 300, 150);
         QTest::newRow("... centred") << QList<int>{100, 50, 300, 300, 1} << QRect(0, 75, 300, 150);
-        QTest::newRow("tall picture fills the height") << QList<int>{50, 100, 300, 300, 1} << QRect(75, 0, 150, 300);
-        QTest::newRow("too wide for the height") << QList<int>{400, 100, 300, 50, 0} << QRect(0, 0, 200, 50);
-        QTest::newRow("square picture, wide box") << QList<int>{10, 10, 300, 200, 0} << QRect(0, 0, 200, 200);
-        QTest::newRow("square picture, tall box") << QList<int>{10, 10, 200, 300, 1} << QRect(0, 50, 200, 200);
-        QTest::newRow("small pictures are enlarged") << QList<int>{3, 2, 353, 376, 0} << QRect(0, 0, 353, 235);
+        QTest::newRow("tall picture fills the height")
+            << QList<int>{50, 100, 300, 300, 1} << QRect(75, 0, 150, 300);
+        QTest::newRow("too wide for the height")
+            << QList<int>{400, 100, 300, 50, 0} << QRect(0, 0, 200, 50);
+        QTest::newRow("square picture, wide box")
+            << QList<int>{10, 10, 300, 200, 0} << QRect(0, 0, 200, 200);
+        QTest::newRow("square picture, tall box")
+            << QList<int>{10, 10, 200, 300, 1} << QRect(0, 50, 200, 200);
+        QTest::newRow("small pictures are enlarged")
+            << QList<int>{3, 2, 353, 376, 0} << QRect(0, 0, 353, 235);
         QTest::newRow("no height: no rectangle") << QList<int>{10, 0, 300, 300, 1} << QRect();
         QTest::newRow("no width: no rectangle") << QList<int>{0, 10, 300, 300, 0} << QRect();
     }

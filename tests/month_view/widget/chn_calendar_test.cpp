@@ -17,7 +17,8 @@
 
 using namespace tarnel;
 
-namespace {
+namespace
+{
 
 // The main window's control: 353 x 376 with the title shown.
 std::unique_ptr<TChnCalendar> Shown(int w = 353, int h = 376)
@@ -30,7 +31,10 @@ std::unique_ptr<TChnCalendar> Shown(int w = 353, int h = 376)
     return cal;
 }
 
-QImage GridShot(TChnCalendar& cal) { return cal.DayGrid()->grab().toImage(); }
+QImage GridShot(TChnCalendar& cal)
+{
+    return cal.DayGrid()->grab().toImage();
+}
 
 QRect CellOf(TChnCalendar& cal, int i)
 {
@@ -74,9 +78,10 @@ QList<int> Heights(TDrawGrid* g)
 
 } // namespace
 
-class ChnCalendarTest : public QObject {
+class ChnCalendarTest : public QObject
+{
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase()
     {
         RegisterFontSubstitutions();
@@ -206,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(changes, 1);
         QCOMPARE(cal.Model().Cells[2].DayColor, 0x112233u); // Monday the 2nd
         QCOMPARE(cal.Model().Cells[1].DayColor, 255u);      // Sunday stays pure red
-        cal.SetColorTitleWeekEnd(0x00FF00);                  // header only
+        cal.SetColorTitleWeekEnd(0x00FF00);                 // header only
         QCOMPARE(cal.Model().Cells[7].DayColor, 255u);
         cal.SetColorCnDate(0x445566);
         QCOMPARE(cal.Model().Cells[22].LunarColor, 0x445566u);
@@ -220,7 +225,8 @@ private Q_SLOTS:
         QVERIFY(cal);
         cal->SetDateTime(EncodeDate(2012, 4, 22));
         int drawn = 0;
-        cal->OnDrawDateCell = [&](TChnCalendar*, int, QPainter&, QRect&, bool, std::string&, bool&) { ++drawn; };
+        cal->OnDrawDateCell = [&](TChnCalendar*, int, QPainter&, QRect&, bool, std::string&,
+                                  bool&) { ++drawn; };
         QTRY_VERIFY(drawn > 0);
         QTest::qWait(50);
         drawn = 0;
@@ -264,7 +270,8 @@ private Q_SLOTS:
         QCOMPARE(Heights(cal->DayGrid()), heights);
         // Title hidden: the grid covers the control but a 2-pixel margin.
         cal->SetShowTitle(false);
-        QCOMPARE(cal->DayGrid()->geometry(), QRect(2, 2, control.width() - 4, control.height() - 4));
+        QCOMPARE(cal->DayGrid()->geometry(),
+                 QRect(2, 2, control.width() - 4, control.height() - 4));
         QVERIFY(!cal->YearUpDown()->isVisible());
     }
 
@@ -289,9 +296,11 @@ private Q_SLOTS:
                     }
             return right - left;
         };
-        QVERIFY(inkWidth(wide, cal->DayGrid()->CellRect(1, 0).translated(0, 0)) > inkWidth(narrow, h1));
+        QVERIFY(inkWidth(wide, cal->DayGrid()->CellRect(1, 0).translated(0, 0)) >
+                inkWidth(narrow, h1));
         // The header underline, 4 pixels above the header's bottom.
-        QCOMPARE(narrow.pixelColor(h1.left() + 3, h1.bottom() - 3), ToQColor(cal->ColorTitleWeekLine()));
+        QCOMPARE(narrow.pixelColor(h1.left() + 3, h1.bottom() - 3),
+                 ToQColor(cal->ColorTitleWeekLine()));
     }
 
     void selectedCellShowsGradientAndFrame()
@@ -334,16 +343,20 @@ private Q_SLOTS:
         cal->SetDateTime(EncodeDate(2012, 4, 22));
         const QRect sel = CellOf(*cal, 22);
         const QRect plain = CellOf(*cal, 10);
-        auto upper = [](QRect r) { return QRect(r.left() + 2, r.top() + 1, r.width() - 4, r.height() / 2 - 1); };
+        auto upper = [](QRect r) {
+            return QRect(r.left() + 2, r.top() + 1, r.width() - 4, r.height() / 2 - 1);
+        };
         auto lower = [](QRect r) {
-            return QRect(r.left() + 2, r.top() + r.height() / 2, r.width() - 4, r.height() - r.height() / 2 - 1);
+            return QRect(r.left() + 2, r.top() + r.height() / 2, r.width() - 4,
+                         r.height() - r.height() / 2 - 1);
         };
         QImage shot = GridShot(*cal);
         QVERIFY(Inked(shot, upper(plain)) > 0);
         QVERIFY(Inked(shot, lower(plain)) > 0);
 
         std::vector<int> days;
-        cal->OnDrawDateCell = [&](TChnCalendar* s, int day, QPainter&, QRect& R, bool, std::string&, bool& dd) {
+        cal->OnDrawDateCell = [&](TChnCalendar* s, int day, QPainter&, QRect& R, bool, std::string&,
+                                  bool& dd) {
             QCOMPARE(s, cal.get());
             QCOMPARE(R.topLeft(), QPoint(0, 0));
             days.push_back(day);
@@ -357,9 +370,8 @@ private Q_SLOTS:
         QCOMPARE(days.back(), 30);
 
         cal->OnDrawDateCell = nullptr;
-        cal->OnDrawCnDateCell = [&](TChnCalendar*, int, QPainter&, QRect&, bool, std::string&, bool& dd) {
-            dd = false;
-        };
+        cal->OnDrawCnDateCell = [&](TChnCalendar*, int, QPainter&, QRect&, bool, std::string&,
+                                    bool& dd) { dd = false; };
         shot = GridShot(*cal);
         QVERIFY(Inked(shot, upper(plain)) > 0);
         QCOMPARE(Inked(shot, lower(plain)), 0);
@@ -393,10 +405,12 @@ private Q_SLOTS:
         TDrawGrid* g = cal->DayGrid();
         const TColor line = cal->ColorTitleWeekLine();
         QVERIFY(CountColor(shot, g->CellRect(0, 1), RgbColor(255, 0, 255)) > 0);
-        QCOMPARE(shot.pixelColor(g->CellRect(0, 1).right(), g->CellRect(0, 1).center().y()), ToQColor(line));
+        QCOMPARE(shot.pixelColor(g->CellRect(0, 1).right(), g->CellRect(0, 1).center().y()),
+                 ToQColor(line));
         QCOMPARE(Inked(shot, g->CellRect(0, 6)), 0); // no number, no line
-        QCOMPARE(shot.pixelColor(g->CellRect(0, 0).right(), 2), ToQColor(line)); // header keeps its line
-        QVERIFY(CountColor(shot, g->CellRect(0, 0), RgbColor(255, 0, 255)) > 0);  // "W"
+        QCOMPARE(shot.pixelColor(g->CellRect(0, 0).right(), 2),
+                 ToQColor(line)); // header keeps its line
+        QVERIFY(CountColor(shot, g->CellRect(0, 0), RgbColor(255, 0, 255)) > 0); // "W"
     }
 
     void titleCellsAreDrawnInEveryMonth()

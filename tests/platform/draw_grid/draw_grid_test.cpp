@@ -13,7 +13,8 @@
 using tarnel::TDrawGrid;
 using tarnel::TGridDrawState;
 
-class DrawGridTest : public QObject {
+class DrawGridTest : public QObject
+{
     Q_OBJECT
 
     // A 4 x 3 grid of 20 x 10 cells that logs every callback and refuses
@@ -23,7 +24,7 @@ class DrawGridTest : public QObject {
 
     static QPoint Centre(TDrawGrid& g, int col, int row) { return g.CellRect(col, row).center(); }
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init()
     {
         log.clear();
@@ -35,7 +36,8 @@ private Q_SLOTS:
         grid->resize(80, 30);
         grid->OnSelectCell = [this](TDrawGrid*, int c, int r, bool& can) {
             can = c != 0;
-            log.push_back("select " + std::to_string(c) + "," + std::to_string(r) + (can ? "" : " refused"));
+            log.push_back("select " + std::to_string(c) + "," + std::to_string(r) +
+                          (can ? "" : " refused"));
         };
         grid->OnMouseDown = [this](TDrawGrid*, Qt::MouseButton, QPoint) { log.push_back("down"); };
         grid->OnClick = [this](TDrawGrid*) { log.push_back("click"); };
@@ -95,8 +97,8 @@ private Q_SLOTS:
         QTest::mouseMove(grid.get(), Centre(*grid, 0, 1)); // refused
         QTest::mouseMove(grid.get(), Centre(*grid, 3, 2));
         QTest::mouseRelease(grid.get(), Qt::LeftButton, {}, Centre(*grid, 3, 2));
-        QCOMPARE(log, (std::vector<std::string>{"select 1,1", "down", "select 2,1", "select 0,1 refused",
-                                                "select 3,2", "click"}));
+        QCOMPARE(log, (std::vector<std::string>{"select 1,1", "down", "select 2,1",
+                                                "select 0,1 refused", "select 3,2", "click"}));
         QCOMPARE(grid->Col(), 3);
         QCOMPARE(grid->Row(), 2);
     }
@@ -113,11 +115,11 @@ private Q_SLOTS:
         QTest::mouseClick(grid.get(), Qt::LeftButton, {}, Centre(*grid, 1, 1));
         log.clear();
         const QPointF at = Centre(*grid, 2, 2);
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                        Qt::NoModifier);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, grid->mapToGlobal(at), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(grid.get(), &dbl);
-        QMouseEvent up(QEvent::MouseButtonRelease, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                       Qt::NoModifier);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, grid->mapToGlobal(at), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(grid.get(), &up);
         QCOMPARE(log, (std::vector<std::string>{"down"}));
         QCOMPARE(grid->Col(), 1);
@@ -134,12 +136,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("right") << int(Qt::Key_Right) << 1 << 1 << 2 << 1 << "select 2,1|click";
         QTest::newRow("down") << int(Qt::Key_Down) << 1 << 1 << 1 << 2 << "select 1,2|click";
-        QTest::newRow("left refused, still clicks") << int(Qt::Key_Left) << 1 << 1 << 1 << 1
-                                                    << "select 0,1 refused|click";
+        QTest::newRow("left refused, still clicks")
+            << int(Qt::Key_Left) << 1 << 1 << 1 << 1 << "select 0,1 refused|click";
         QTest::newRow("up at the top edge: nothing") << int(Qt::Key_Up) << 1 << 0 << 1 << 0 << "";
-        QTest::newRow("page down to the last row") << int(Qt::Key_PageDown) << 2 << 0 << 2 << 2
-                                                   << "select 2,2|click";
-        QTest::newRow("end to the last column") << int(Qt::Key_End) << 1 << 1 << 3 << 1 << "select 3,1|click";
+        QTest::newRow("page down to the last row")
+            << int(Qt::Key_PageDown) << 2 << 0 << 2 << 2 << "select 2,2|click";
+        QTest::newRow("end to the last column")
+            << int(Qt::Key_End) << 1 << 1 << 3 << 1 << "select 3,1|click";
     }
 
     void keysTryTheMoveThenClick()
@@ -164,10 +167,12 @@ private Q_SLOTS:
     void drawCallbackSeesSelectionAndFocus()
     {
         std::vector<std::string> states;
-        grid->OnDrawCell = [&](TDrawGrid*, int c, int r, QRect rect, TGridDrawState st, QPainter& p) {
+        grid->OnDrawCell = [&](TDrawGrid*, int c, int r, QRect rect, TGridDrawState st,
+                               QPainter& p) {
             p.fillRect(rect, st.selected ? Qt::green : Qt::white);
             if (st.selected || st.focused)
-                states.push_back(std::to_string(c) + "," + std::to_string(r) + (st.focused ? " focused" : ""));
+                states.push_back(std::to_string(c) + "," + std::to_string(r) +
+                                 (st.focused ? " focused" : ""));
         };
         QVERIFY(grid->MoveCurrent(2, 1));
         grid->clearFocus();

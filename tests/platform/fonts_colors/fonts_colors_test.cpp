@@ -9,9 +9,10 @@
 
 using namespace tarnel;
 
-class FontsColorsTest : public QObject {
+class FontsColorsTest : public QObject
+{
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase() { RegisterFontSubstitutions(); }
 
     void writtenFontNamesRenderChinese_data()
@@ -34,7 +35,8 @@ private Q_SLOTS:
         // calendar's characters.
         const QFontMetrics fm(font);
         for (const QChar c : QStringLiteral("农历初一闰腊月年今天2012"))
-            QVERIFY2(fm.inFontUcs4(c.unicode()), qPrintable(QStringLiteral("missing %1 in %2").arg(c).arg(info.family())));
+            QVERIFY2(fm.inFontUcs4(c.unicode()),
+                     qPrintable(QStringLiteral("missing %1 in %2").arg(c).arg(info.family())));
     }
 
     void pointSizesBecomeTheWrittenPixelSizes()

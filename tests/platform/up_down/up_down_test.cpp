@@ -8,9 +8,10 @@
 using tarnel::TUDBtnType;
 using tarnel::TUpDown;
 
-class UpDownTest : public QObject {
+class UpDownTest : public QObject
+{
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void arrowsStepWithinTheRangeAndReportOnlyChanges()
     {
         TUpDown spin;
