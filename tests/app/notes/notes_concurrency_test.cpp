@@ -94,7 +94,23 @@ TEST(NotesConcurrency, WriterKilledAtAnyMomentLeavesAWholeFile)
         before += NoteKey(1500 + i, 6, 15) + "=" + ToStoredNote(TextOf(9, i)) + "\r\n";
     WriteFile(file, before);
 
-    const std::regex wholeFile(R"(\[data\]\r\n(\d{8}=[0-9A-F]*\r\n)*)");
+    // A whole file is the section line and then only complete note lines. It is
+    // checked line by line: one regex over the whole file recurses per line and
+    // overflows the stack on a file of this size.
+    const std::regex noteLine(R"(\d{8}=[0-9A-F]*)");
+    const auto isWholeFile = [&noteLine](const std::string& text) {
+        if (!text.starts_with("[data]\r\n") || !text.ends_with("\r\n"))
+            return false;
+        std::size_t start = std::string("[data]\r\n").size();
+        while (start < text.size()) {
+            const std::size_t end = text.find("\r\n", start);
+            if (!std::regex_match(text.begin() + std::ptrdiff_t(start),
+                                  text.begin() + std::ptrdiff_t(end), noteLine))
+                return false;
+            start = end + 2;
+        }
+        return true;
+    };
     const std::regex writerNote(R"(crash \d+\n[^\n]*)");
     std::mt19937 random(4);
     std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
@@ -126,7 +142,7 @@ TEST(NotesConcurrency, WriterKilledAtAnyMomentLeavesAWholeFile)
                 ++killsDuringAWrite;
 
         const std::string text = ReadFile(file);
-        ASSERT_TRUE(std::regex_match(text, wholeFile)) << "broken file:\n" << text.substr(0, 400);
+        ASSERT_TRUE(isWholeFile(text)) << "broken file:\n" << text.substr(0, 400);
         const DayNotes notes(file);
         for (int i = 0; i < kOldNotes; ++i)
             ASSERT_EQ(notes.Load(1500 + i, 6, 15), TextOf(9, i)) << "old note " << i;
