@@ -13,9 +13,11 @@ static void InitAppResources()
     Q_INIT_RESOURCE(app);
 }
 
-namespace tarnel {
+namespace tarnel
+{
 
-namespace {
+namespace
+{
 
 TErrorPresenter& Presenter()
 {
@@ -77,7 +79,8 @@ std::string ErrorBoxText(std::string message)
     std::size_t start = message.size() - 1;
     while (start > 0 && (static_cast<unsigned char>(message[start]) & 0xC0) == 0x80)
         --start;
-    const QString last = QString::fromUtf8(message.data() + start, qsizetype(message.size() - start));
+    const QString last =
+        QString::fromUtf8(message.data() + start, qsizetype(message.size() - start));
     const char32_t codePoint = last.isEmpty() ? 0 : last.toUcs4().value(0);
     if (codePoint > U'.')
         message += '.';

@@ -10,11 +10,13 @@
 #include <string>
 #include <utility>
 
-namespace tarnel {
+namespace tarnel
+{
 
-class TApplication : public QApplication {
+class TApplication : public QApplication
+{
     Q_OBJECT
-public:
+  public:
     TApplication(int& argc, char** argv);
 
     // Catches what a handler threw and shows it, so one failed action does
@@ -39,8 +41,7 @@ void ShowCurrentException(); // inside a catch block: shows whatever was thrown
 
 // Runs a handler and shows anything it throws: how the window's buttons and
 // show handler reach the default error handler without unwinding through Qt.
-template <class Handler>
-void RunGuarded(Handler&& handler) noexcept
+template <class Handler> void RunGuarded(Handler&& handler) noexcept
 {
     try {
         std::forward<Handler>(handler)();

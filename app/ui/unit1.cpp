@@ -3,8 +3,8 @@
 #include "annotations/day_serial.h"
 #include "app/communal/day_notes.h"
 #include "app/communal/promotion.h"
-#include "app/ui/banners.h"
 #include "app/ui/application.h"
+#include "app/ui/banners.h"
 #include "month_view/chn_calendar.h"
 #include "platform/qt/draw_grid.h"
 #include "platform/qt/fonts.h"
@@ -20,9 +20,11 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace tarnel {
+namespace tarnel
+{
 
-namespace {
+namespace
+{
 
 constexpr QSize kClientSize{681, 444};
 constexpr QPoint kDesignedPosition{377, 135};
@@ -132,11 +134,13 @@ void TfrmAd::CreateComponents()
     Button1 = new QPushButton(QStringLiteral("记事"), SkinPanel1);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(77, 240, 75, 25);
-    connect(Button1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button1Click(Button1); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { Button1Click(Button1); }); });
     Button2 = new QPushButton(QStringLiteral("删除"), SkinPanel1);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(197, 240, 75, 25);
-    connect(Button2, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button2Click(Button2); }); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { Button2Click(Button2); }); });
 
     // The second banner starts on the panel; FormCreate moves it into the memo.
     img2 = new TSkinLinkImage(SkinPanel1);
@@ -255,7 +259,8 @@ void TfrmAd::ChnCalendar1Change(TChnCalendar*)
     readconf();
 }
 
-namespace {
+namespace
+{
 
 CivilDate SelectedDate(const TChnCalendar* calendar)
 {
@@ -299,7 +304,8 @@ void TfrmAd::FormShow(QObject*)
 void TfrmAd::PlaceMemoBanner()
 {
     const QRect text = Memo1->viewport()->geometry();
-    const QRect wanted(text.left(), text.bottom() + 1 - img2->height(), text.width(), img2->height());
+    const QRect wanted(text.left(), text.bottom() + 1 - img2->height(), text.width(),
+                       img2->height());
     if (img2->geometry() != wanted)
         img2->setGeometry(wanted);
 }

@@ -16,7 +16,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace tarnel {
+namespace tarnel
+{
 
 class TChnCalendar;
 class TSkinForm;
@@ -31,9 +32,10 @@ class TClockStatus;
 // site (SiteBaseAddress).
 inline constexpr const char* kProductEmail = "kf@tarnel.example";
 
-class TfrmAd : public QWidget {
+class TfrmAd : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit TfrmAd(QWidget* parent = nullptr);
     ~TfrmAd() override;
 
@@ -71,11 +73,11 @@ public:
 
     [[nodiscard]] const std::string& AppTag() const { return FAppTag; }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void CreateComponents();
     void SetCalendarProperties();
     void PlaceMemoBanner();

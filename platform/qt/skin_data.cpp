@@ -11,7 +11,8 @@ static void InitSkinResources()
     Q_INIT_RESOURCE(skin);
 }
 
-namespace tarnel {
+namespace tarnel
+{
 
 TCompressedSkinList::TCompressedSkinList()
 {
@@ -27,7 +28,8 @@ bool TSkinData::LoadFromList(const TCompressedSkinList& list, int index)
     return LoadFromFolder(list[index].Folder, list[index].FileName);
 }
 
-namespace {
+namespace
+{
 
 QColor ColorValue(const QSettings& ini, const char* key, const QColor& fallback)
 {
@@ -132,8 +134,10 @@ void DrawNineSlice(QPainter& painter, const QRect& target, const QPixmap& image,
     const int m = std::min({margin, sw / 2, sh / 2, target.width() / 2, target.height() / 2});
     const int xs[4] = {0, m, sw - m, sw};
     const int ys[4] = {0, m, sh - m, sh};
-    const int xt[4] = {target.left(), target.left() + m, target.right() + 1 - m, target.right() + 1};
-    const int yt[4] = {target.top(), target.top() + m, target.bottom() + 1 - m, target.bottom() + 1};
+    const int xt[4] = {target.left(), target.left() + m, target.right() + 1 - m,
+                       target.right() + 1};
+    const int yt[4] = {target.top(), target.top() + m, target.bottom() + 1 - m,
+                       target.bottom() + 1};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const QRect src(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]);

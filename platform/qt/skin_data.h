@@ -13,13 +13,15 @@ class QRect;
 #include <array>
 #include <vector>
 
-namespace tarnel {
+namespace tarnel
+{
 
 // The skins the program carries. Each item names a resource folder holding a
 // "skin.ini" and the images it mentions; the resource compiler stores them
 // compressed inside the executable.
-class TCompressedSkinList {
-public:
+class TCompressedSkinList
+{
+  public:
     struct Item {
         QString Name;     // "Skin0"
         QString FileName; // "skin.ini"
@@ -32,7 +34,7 @@ public:
     [[nodiscard]] int Count() const { return int(items_.size()); }
     [[nodiscard]] const Item& operator[](int index) const { return items_.at(std::size_t(index)); }
 
-private:
+  private:
     std::vector<Item> items_;
 };
 
@@ -40,13 +42,14 @@ enum class TCaptionButton { Close, Maximize, Restore, Minimize, RollUp, RollDown
 inline constexpr int kCaptionButtonKinds = 7;
 
 // The active skin, loaded from one item of a skin list.
-class TSkinData {
-public:
+class TSkinData
+{
+  public:
     // Options of the skin engine, as the window sets them.
-    bool SkinnableForm = true;      // the frame draws the caption and border
-    bool Effects = true;            // hover states
-    bool ButtonGlow = true;         // glow on ordinary buttons (they keep Qt's own look here)
-    bool CaptionButtonGlow = true;  // glow (hot image) on caption buttons
+    bool SkinnableForm = true;     // the frame draws the caption and border
+    bool Effects = true;           // hover states
+    bool ButtonGlow = true;        // glow on ordinary buttons (they keep Qt's own look here)
+    bool CaptionButtonGlow = true; // glow (hot image) on caption buttons
 
     TSkinData() = default;
 
@@ -94,7 +97,7 @@ public:
     QColor StatusSeparator{0xB5, 0xCD, 0xBD};
     QPixmap SizeGripImage;
 
-private:
+  private:
     bool loaded_ = false;
 };
 

@@ -11,16 +11,19 @@
 
 #include <algorithm>
 
-namespace tarnel {
+namespace tarnel
+{
 
-namespace {
+namespace
+{
 
 // Within this distance of a corner, an edge grab resizes both ways.
 constexpr int kCornerGrab = 12;
 
 // A caption button: one of three images of the skin's strip, by state.
-class SkinCaptionButton : public QAbstractButton {
-public:
+class SkinCaptionButton : public QAbstractButton
+{
+  public:
     SkinCaptionButton(QWidget* parent, const TSkinForm* frame)
         : QAbstractButton(parent), frame_(frame)
     {
@@ -40,7 +43,7 @@ public:
         return {frame_->SkinData().ButtonWidth, frame_->SkinData().ButtonHeight};
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override
     {
         const TSkinData& skin = frame_->SkinData();
@@ -63,7 +66,7 @@ protected:
         return QAbstractButton::event(e);
     }
 
-private:
+  private:
     const TSkinForm* frame_;
     TCaptionButton image_ = TCaptionButton::Close;
 };
@@ -72,14 +75,15 @@ private:
 
 // The caption bar: the skin's strip, the window title, the buttons; moves the
 // window when dragged.
-class SkinCaptionBar : public QWidget {
-public:
+class SkinCaptionBar : public QWidget
+{
+  public:
     SkinCaptionBar(QWidget* parent, TSkinForm* frame) : QWidget(parent), frame_(frame)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -98,8 +102,9 @@ protected:
         painter.setFont(frame_->DefCaptionFont());
         painter.setPen(skin.CaptionTextColor);
         const QString title = frame_->Form()->windowTitle();
-        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         QFontMetrics(painter.font()).elidedText(title, Qt::ElideRight, textRect.width()));
+        painter.drawText(
+            textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            QFontMetrics(painter.font()).elidedText(title, Qt::ElideRight, textRect.width()));
     }
     void resizeEvent(QResizeEvent*) override { frame_->LayoutButtons(); }
 
@@ -122,7 +127,7 @@ protected:
     }
     void contextMenuEvent(QContextMenuEvent* e) override { frame_->ShowSystemMenu(e->globalPos()); }
 
-private:
+  private:
     TSkinForm* frame_;
 };
 
@@ -283,7 +288,8 @@ void TSkinForm::UpdateButtonImages()
             image = b.kind;
         button->SetImage(image);
         if (b.kind == TCaptionButton::Maximize)
-            button->setToolTip(form_->isMaximized() ? QStringLiteral("还原") : QStringLiteral("最大化"));
+            button->setToolTip(form_->isMaximized() ? QStringLiteral("还原")
+                                                    : QStringLiteral("最大化"));
         if (b.kind == TCaptionButton::RollUp)
             button->setToolTip(rolledUp_ ? QStringLiteral("展开") : QStringLiteral("卷起"));
     }
@@ -369,8 +375,8 @@ void TSkinForm::ShowSystemMenu(const QPoint& globalPos)
         systemMenu_->addAction(QStringLiteral("最大化(&X)"), this, &TSkinForm::ToggleMaximize)
             ->setEnabled(!maximized);
     if (borderIcons_ & biRollUp)
-        systemMenu_->addAction(rolledUp_ ? QStringLiteral("展开(&U)") : QStringLiteral("卷起(&U)"), this,
-                               &TSkinForm::ToggleRollUp);
+        systemMenu_->addAction(rolledUp_ ? QStringLiteral("展开(&U)") : QStringLiteral("卷起(&U)"),
+                               this, &TSkinForm::ToggleRollUp);
     systemMenu_->addSeparator();
     systemMenu_->addAction(QStringLiteral("关闭(&C)\tAlt+F4"), this, &TSkinForm::Close);
     systemMenu_->popup(globalPos);
@@ -406,7 +412,8 @@ Qt::Edges TSkinForm::EdgesAt(const QPoint& pos) const
     return edges;
 }
 
-namespace {
+namespace
+{
 
 Qt::CursorShape CursorFor(Qt::Edges edges)
 {

@@ -22,7 +22,8 @@ class QAbstractButton;
 class QMenu;
 class QWidget;
 
-namespace tarnel {
+namespace tarnel
+{
 
 // Caption buttons offered (close is always offered).
 enum TBorderIcon : unsigned {
@@ -33,9 +34,10 @@ enum TBorderIcon : unsigned {
     biMinimizeToTray = 1u << 4,
 };
 
-class TSkinForm : public QObject {
+class TSkinForm : public QObject
+{
     Q_OBJECT
-public:
+  public:
     // `form` must be a top-level widget without a layout; the frame becomes
     // its child object and lives as long as it does.
     explicit TSkinForm(QWidget* form);
@@ -90,10 +92,10 @@ public:
     // Which edges a point (form coordinates) would resize; 0 for none.
     [[nodiscard]] Qt::Edges EdgesAt(const QPoint& pos) const;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     friend class SkinCaptionBar;
     void RebuildButtons();
     void LayoutButtons();

@@ -4,7 +4,8 @@
 
 #include <QPainter>
 
-namespace tarnel {
+namespace tarnel
+{
 
 TSkinPanel::TSkinPanel(QWidget* parent) : QWidget(parent)
 {

@@ -5,13 +5,15 @@
 
 #include <QWidget>
 
-namespace tarnel {
+namespace tarnel
+{
 
 class TSkinData;
 
-class TSkinPanel : public QWidget {
+class TSkinPanel : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit TSkinPanel(QWidget* parent = nullptr);
 
     // nullptr selects the built-in skin.
@@ -21,10 +23,10 @@ public:
     // Width of the frame border that aligned children keep clear of.
     static constexpr int kBorderWidth = 1;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     const TSkinData* skin_ = nullptr;
 };
 

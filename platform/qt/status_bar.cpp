@@ -10,9 +10,11 @@
 
 #include <algorithm>
 
-namespace tarnel {
+namespace tarnel
+{
 
-namespace {
+namespace
+{
 
 constexpr int kTextPadding = 4;
 
@@ -22,12 +24,13 @@ const TSkinData& SkinOrBuiltin(const TSkinData* skin)
 }
 
 // The skin's dotted grip instead of the style's.
-class SkinSizeGrip : public QSizeGrip {
-public:
+class SkinSizeGrip : public QSizeGrip
+{
+  public:
     SkinSizeGrip(QWidget* parent, const TSkinStatusBar* bar) : QSizeGrip(parent), bar_(bar) {}
     QSize sizeHint() const override { return {12, 12}; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override
     {
         const QPixmap& image = bar_->SkinData().SizeGripImage;
@@ -37,7 +40,7 @@ protected:
         painter.drawPixmap(width() - image.width(), height() - image.height(), image);
     }
 
-private:
+  private:
     const TSkinStatusBar* bar_;
 };
 
@@ -100,7 +103,8 @@ TVersionInfoStatus::TVersionInfoStatus(QWidget* parent) : TStatusPane(parent)
 
 // ---------------------------------------------------------------- clock
 
-namespace {
+namespace
+{
 
 struct ClockShared {
     std::vector<TClockStatus*> panes;
@@ -166,8 +170,9 @@ QString TClockStatus::ClockText(const QDateTime& value, const QLocale& locale)
 {
     QString text = locale.toString(value.date(), locale.dateFormat(QLocale::ShortFormat));
     if (value.time() != QTime(0, 0))
-        text += QLatin1Char(' ') +
-                locale.toString(value.time(), WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+        text +=
+            QLatin1Char(' ') +
+            locale.toString(value.time(), WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
     return text;
 }
 

@@ -14,15 +14,17 @@
 class QLocale;
 class QSizeGrip;
 
-namespace tarnel {
+namespace tarnel
+{
 
 class TSkinData;
 
 enum class TPaneAlign { Left, Right };
 
-class TStatusPane : public QWidget {
+class TStatusPane : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit TStatusPane(QWidget* parent = nullptr);
 
     void SetText(const QString& text); // repaints only when the text changes
@@ -37,10 +39,10 @@ public:
 
     void SetSkinData(const TSkinData* skin);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     const TSkinData* skin_ = nullptr;
     QString text_;
     TPaneAlign align_ = TPaneAlign::Left;
@@ -49,18 +51,20 @@ private:
 
 // Shows the program's version (QCoreApplication::applicationVersion) as
 // "版本 <version>", and nothing when the program has none.
-class TVersionInfoStatus : public TStatusPane {
+class TVersionInfoStatus : public TStatusPane
+{
     Q_OBJECT
-public:
+  public:
     explicit TVersionInfoStatus(QWidget* parent = nullptr);
 };
 
 // Shows the local date and time. One timer, shared by every clock pane, ticks
 // every 500 ms; each visible pane rebuilds its text and repaints only when the
 // text changed.
-class TClockStatus : public TStatusPane {
+class TClockStatus : public TStatusPane
+{
     Q_OBJECT
-public:
+  public:
     explicit TClockStatus(QWidget* parent = nullptr);
     ~TClockStatus() override;
 
@@ -80,13 +84,14 @@ public:
     // Whether the shared timer runs (it does while any clock pane exists).
     [[nodiscard]] static bool TimerActive();
 
-private:
+  private:
     static void TickAll();
 };
 
-class TSkinStatusBar : public QWidget {
+class TSkinStatusBar : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit TSkinStatusBar(QWidget* parent = nullptr);
 
     // The bar takes the pane as its child and places it.
@@ -102,11 +107,11 @@ public:
     // Re-places the panes (also done on every resize).
     void LayoutPanes();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     const TSkinData* skin_ = nullptr;
     std::vector<TStatusPane*> panes_;
     QSizeGrip* grip_ = nullptr;

@@ -23,8 +23,8 @@ int main(int argc, char** argv)
     int rc = 1;
     // Give the window system time to map and paint the window.
     QTimer::singleShot(1500, [&] {
-        QPixmap shot = window.screen()->grabWindow(0, window.x(), window.y(), window.width(),
-                                                   window.height());
+        QPixmap shot =
+            window.screen()->grabWindow(0, window.x(), window.y(), window.width(), window.height());
         // Platforms that cannot read the screen back get the window's own rendering.
         if (shot.isNull())
             shot = window.grab();

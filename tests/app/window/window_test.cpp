@@ -12,13 +12,13 @@
 #include "platform/qt/status_bar.h"
 
 #include <QAbstractButton>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,7 +32,8 @@
 
 using namespace tarnel;
 
-namespace {
+namespace
+{
 
 struct CaughtBox {
     QString caption;
@@ -40,8 +41,9 @@ struct CaughtBox {
 };
 
 // An object whose handler fails, as a note that cannot be written would.
-class FailingHandler : public QObject {
-public:
+class FailingHandler : public QObject
+{
+  public:
     int handled = 0;
     bool event(QEvent* e) override
     {
@@ -73,13 +75,15 @@ bool CanCreateIn(const QString& folder)
 // Makes a folder read-only for the duration of a scope. The permission bits
 // stop an ordinary user; the super-user ignores them, so for it the folder
 // is also marked immutable where the file system allows.
-class ReadOnlyFolder {
-public:
+class ReadOnlyFolder
+{
+  public:
     explicit ReadOnlyFolder(QString folder) : folder_(std::move(folder))
     {
         ::chmod(folder_.toLocal8Bit().constData(), 0555);
         if (::geteuid() == 0)
-            immutable_ = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder_}) == 0;
+            immutable_ =
+                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder_}) == 0;
     }
     ~ReadOnlyFolder()
     {
@@ -88,7 +92,7 @@ public:
         ::chmod(folder_.toLocal8Bit().constData(), 0755);
     }
 
-private:
+  private:
     QString folder_;
     bool immutable_ = false;
 };
@@ -108,7 +112,8 @@ double Serial(int year, int month, int day, double timeOfDay = 0)
 
 } // namespace
 
-class WindowTest : public QObject {
+class WindowTest : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> notesFolder;
@@ -127,7 +132,7 @@ class WindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init()
     {
         // Every test keeps its notes in a folder of its own.
@@ -176,9 +181,12 @@ private Q_SLOTS:
         };
         for (const auto& row : rows) {
             QVERIFY2(row.widget->geometry() == row.geometry,
-                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5").arg(QLatin1String(row.name))
-                                    .arg(row.widget->x()).arg(row.widget->y())
-                                    .arg(row.widget->width()).arg(row.widget->height())));
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                                    .arg(QLatin1String(row.name))
+                                    .arg(row.widget->x())
+                                    .arg(row.widget->y())
+                                    .arg(row.widget->width())
+                                    .arg(row.widget->height())));
         }
         // The memo's banner lies in the memo along the bottom of its text area.
         QWidget* img2 = window->img2;
@@ -253,7 +261,8 @@ private Q_SLOTS:
         Select(Serial(2012, 4, 22));
         QCOMPARE(MemoText(), QStringLiteral("第一行\nsecond 📅"));
         // Stored with CR LF between the lines, as the memo's note always is.
-        const std::string stored = IniValue(NotesFile().toStdString(), kIniRead, "data", "20120422");
+        const std::string stored =
+            IniValue(NotesFile().toStdString(), kIniRead, "data", "20120422");
         QVERIFY(stored.find("\r\n") != std::string::npos);
     }
 
@@ -295,7 +304,8 @@ private Q_SLOTS:
         QTest::mouseClick(window->Button1, Qt::LeftButton);
         QCOMPARE(boxes.size(), std::size_t(1));
         QCOMPARE(boxes[0].caption, QStringLiteral("app_window_test"));
-        QCOMPARE(boxes[0].text, QStringLiteral("Unable to write to ") + NotesFile() + QLatin1Char('.'));
+        QCOMPARE(boxes[0].text,
+                 QStringLiteral("Unable to write to ") + NotesFile() + QLatin1Char('.'));
         QCOMPARE(MemoText(), QStringLiteral("新的记事"));
 
         // A failed delete stops before the reload: the memo still shows the text.
@@ -309,7 +319,8 @@ private Q_SLOTS:
     void statusBarShowsSiteMailVersionAndClock()
     {
         OpenWindow();
-        QCOMPARE(window->StatusPane2->Text(), QStringLiteral("http://127.0.0.1:1/")); // the site in use
+        QCOMPARE(window->StatusPane2->Text(),
+                 QStringLiteral("http://127.0.0.1:1/")); // the site in use
         QCOMPARE(window->StatusPane1->Text(),
                  QStringLiteral("官方Email:") + QString::fromUtf8(kProductEmail));
         QCOMPARE(window->VersionInfoStatus1->Text(), QStringLiteral("版本 1.0.0"));
@@ -321,7 +332,8 @@ private Q_SLOTS:
         const QDateTime after = QDateTime::currentDateTime();
         QVERIFY2(shown == TClockStatus::ClockText(before, QLocale::c()) ||
                      shown == TClockStatus::ClockText(after, QLocale::c()) ||
-                     shown == TClockStatus::ClockText(after.addMSecs(-TClockStatus::kTickMs), QLocale::c()),
+                     shown == TClockStatus::ClockText(after.addMSecs(-TClockStatus::kTickMs),
+                                                      QLocale::c()),
                  qPrintable(shown));
         QVERIFY(shown.contains(after.time().toString(QStringLiteral("HH:mm"))) ||
                 shown.contains(before.time().toString(QStringLiteral("HH:mm"))));
@@ -371,15 +383,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Unable to write to /n/config.ini" << "Unable to write to /n/config.ini.";
-        QTest::newRow("full stop") << "Done." << "Done.";
-        QTest::newRow("sorts before .") << "Failed!" << "Failed!";
-        QTest::newRow("comma sorts before .") << "a," << "a,";
-        QTest::newRow("slash sorts after .") << "in /tmp/" << "in /tmp/.";
-        QTest::newRow("digit") << "code 7" << "code 7.";
-        QTest::newRow("Chinese") << "无法写入" << "无法写入.";
-        QTest::newRow("emoji") << "note 📅" << "note 📅.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "Unable to write to /n/config.ini"
+                                << "Unable to write to /n/config.ini.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("sorts before .") << "Failed!"
+                                        << "Failed!";
+        QTest::newRow("comma sorts before .") << "a,"
+                                              << "a,";
+        QTest::newRow("slash sorts after .") << "in /tmp/"
+                                             << "in /tmp/.";
+        QTest::newRow("digit") << "code 7"
+                               << "code 7.";
+        QTest::newRow("Chinese") << "无法写入"
+                                 << "无法写入.";
+        QTest::newRow("emoji") << "note 📅"
+                               << "note 📅.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void errorBoxTextAddsAFullStopAfterLaterCharacters()
     {
@@ -431,7 +452,8 @@ private Q_SLOTS:
         OpenWindow();
         bool timedOut = false;
         QTimer::singleShot(0, [this] {
-            QTest::mouseClick(window->SkinForm1->CaptionButton(TCaptionButton::Close), Qt::LeftButton);
+            QTest::mouseClick(window->SkinForm1->CaptionButton(TCaptionButton::Close),
+                              Qt::LeftButton);
         });
         QTimer::singleShot(5000, [&timedOut] {
             timedOut = true;

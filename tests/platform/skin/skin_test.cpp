@@ -18,11 +18,13 @@
 
 using namespace tarnel;
 
-namespace {
+namespace
+{
 
 // Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
+class PaintCounter : public QObject
+{
+  public:
     int paints = 0;
     bool eventFilter(QObject*, QEvent* e) override
     {
@@ -48,10 +50,11 @@ struct FramedForm {
 
 } // namespace
 
-class SkinTest : public QObject {
+class SkinTest : public QObject
+{
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void builtinSkinOffersEveryCaptionButtonInThreeStates()
     {
         const TSkinData& skin = TSkinData::Builtin();
@@ -156,15 +159,18 @@ private Q_SLOTS:
     void clockTextIsShortDateAndLongTimeWithoutTimeOnMidnight()
     {
         const QLocale c = QLocale::c();
-        const QString at = TClockStatus::ClockText(QDateTime(QDate(2012, 4, 22), QTime(10, 35, 11, 531)), c);
-        QVERIFY2(at.startsWith(c.toString(QDate(2012, 4, 22), QLocale::ShortFormat) + QLatin1Char(' ')),
-                 qPrintable(at));
+        const QString at =
+            TClockStatus::ClockText(QDateTime(QDate(2012, 4, 22), QTime(10, 35, 11, 531)), c);
+        QVERIFY2(
+            at.startsWith(c.toString(QDate(2012, 4, 22), QLocale::ShortFormat) + QLatin1Char(' ')),
+            qPrintable(at));
         QVERIFY2(at.endsWith(QStringLiteral("10:35:11")), qPrintable(at)); // no time zone
-        const QString midnight = TClockStatus::ClockText(QDateTime(QDate(2012, 4, 22), QTime(0, 0)), c);
+        const QString midnight =
+            TClockStatus::ClockText(QDateTime(QDate(2012, 4, 22), QTime(0, 0)), c);
         QCOMPARE(midnight, c.toString(QDate(2012, 4, 22), QLocale::ShortFormat));
         // One millisecond after midnight is not midnight.
-        QVERIFY(TClockStatus::ClockText(QDateTime(QDate(2012, 4, 22), QTime(0, 0, 0, 1)), c).contains(
-            QStringLiteral("00:00:00")));
+        QVERIFY(TClockStatus::ClockText(QDateTime(QDate(2012, 4, 22), QTime(0, 0, 0, 1)), c)
+                    .contains(QStringLiteral("00:00:00")));
     }
 
     void clockRepaintsOnlyWhenItsTextChanges()
@@ -215,7 +221,8 @@ private Q_SLOTS:
         QTest::newRow("top") << QPoint(150, 2) << int(Qt::TopEdge);
         QTest::newRow("bottom") << QPoint(150, 233) << int(Qt::BottomEdge);
         QTest::newRow("top-left corner") << QPoint(1, 1) << int(Qt::TopEdge | Qt::LeftEdge);
-        QTest::newRow("bottom edge near right corner") << QPoint(300, 233) << int(Qt::BottomEdge | Qt::RightEdge);
+        QTest::newRow("bottom edge near right corner")
+            << QPoint(300, 233) << int(Qt::BottomEdge | Qt::RightEdge);
         QTest::newRow("outside") << QPoint(-1, 100) << 0;
     }
     void edgesUnderThePointer()
@@ -309,7 +316,8 @@ private Q_SLOTS:
     {
         FramedForm f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.form));
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(40, 10), f.form.mapToGlobal(QPoint(40, 10)));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(40, 10),
+                                f.form.mapToGlobal(QPoint(40, 10)));
         QApplication::sendEvent(f.frame->CaptionBar(), &event);
         QMenu* menu = f.frame->SystemMenu();
         QTRY_VERIFY(menu->isVisible());
