@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -96,7 +97,15 @@ class SkinCaptionBar : public QWidget
         int textRight = width();
         for (const auto& b : frame_->buttons_)
             textRight = std::min(textRight, b.widget->x());
-        QRect textRect(skin.CaptionTextLeft, 0, textRight - skin.CaptionTextLeft - 4, height());
+        int textLeft = skin.CaptionTextLeft;
+        if (frame_->ShowIcon()) {
+            // The window's icon at the left end, the title after it.
+            constexpr int kIconSize = 16;
+            const QIcon icon = frame_->Form()->windowIcon();
+            icon.paint(&painter, QRect(textLeft, (height() - kIconSize) / 2, kIconSize, kIconSize));
+            textLeft += kIconSize + 4;
+        }
+        QRect textRect(textLeft, 0, textRight - textLeft - 4, height());
         if (textRect.width() <= 0)
             return;
         painter.setFont(frame_->DefCaptionFont());

@@ -51,8 +51,7 @@ class TSkinForm : public QObject
     // Settings, as the form gives them.
     void SetBorderIcons(unsigned icons);
     [[nodiscard]] unsigned BorderIcons() const { return borderIcons_; }
-    // The frame draws no caption icon; the setting is kept for the caption's
-    // layout (an icon would push the title right).
+    // Whether the caption shows the window's icon before the title.
     void SetShowIcon(bool show);
     [[nodiscard]] bool ShowIcon() const { return showIcon_; }
     // Right click on the caption opens the frame's standard system menu.

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
@@ -310,6 +311,19 @@ class SkinTest : public QObject
         // Buttons sit right to left, close at the right end.
         QVERIFY(f.frame->CaptionButton(TCaptionButton::Close)->x() >
                 f.frame->CaptionButton(TCaptionButton::Maximize)->x());
+    }
+
+    void captionShowsTheIconOnlyWhenAsked()
+    {
+        FramedForm f;
+        QPixmap red(16, 16);
+        red.fill(Qt::red);
+        f.form.setWindowIcon(QIcon(red));
+        QWidget* caption = f.frame->CaptionBar();
+        const QPoint iconMiddle(f.frame->SkinData().CaptionTextLeft + 8, caption->height() / 2);
+        QVERIFY(caption->grab().toImage().pixelColor(iconMiddle) != QColor(Qt::red));
+        f.frame->SetShowIcon(true);
+        QCOMPARE(caption->grab().toImage().pixelColor(iconMiddle), QColor(Qt::red));
     }
 
     void systemMenuCarriesTheStandardItems()
