@@ -42,11 +42,11 @@ TfrmAd::~TfrmAd() = default;
 
 void TfrmAd::CreateComponents()
 {
-    // The skin: skin 0 of the list the window carries; the built-in look
-    // when the list cannot be read (it is part of the program, so it can).
-    SkinData1.SkinnableForm = true;
+    // The skin: skin 0 of the list the window carries, with hover effects
+    // and the glow on caption buttons; the built-in look when the list
+    // cannot be read (it is part of the program, so it can). Ordinary
+    // buttons keep the platform's look.
     SkinData1.Effects = true;
-    SkinData1.ButtonGlow = true;
     SkinData1.CaptionButtonGlow = true;
     if (!SkinData1.LoadFromList(CompressedSkinList1, 0))
         SkinData1 = TSkinData::Builtin();

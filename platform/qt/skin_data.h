@@ -46,9 +46,7 @@ class TSkinData
 {
   public:
     // Options of the skin engine, as the window sets them.
-    bool SkinnableForm = true;     // the frame draws the caption and border
     bool Effects = true;           // hover states
-    bool ButtonGlow = true;        // glow on ordinary buttons (they keep Qt's own look here)
     bool CaptionButtonGlow = true; // glow (hot image) on caption buttons
 
     TSkinData() = default;
