@@ -22,7 +22,10 @@ void PrintHelp(std::FILE* out)
     std::fprintf(out, "Usage: tarnel-cal [COMMAND] [ARGUMENTS]\n"
                       "Chinese calendar facts from the terminal. Texts are UTF-8.\n\n");
     for (const Command& c : commands) {
-        std::fprintf(out, "  tarnel-cal %.*s\n", int(c.synopsis.size()), c.synopsis.data());
+        if (c.name.empty())
+            std::fprintf(out, "  tarnel-cal\n");
+        else
+            std::fprintf(out, "  tarnel-cal %.*s\n", int(c.synopsis.size()), c.synopsis.data());
         std::string_view help = c.help;
         while (!help.empty()) {
             const auto end = help.find('\n');
