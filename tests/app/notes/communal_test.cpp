@@ -2,7 +2,7 @@
 // values and the folder of the program's files.
 #include "app/communal/communal.h"
 
-#include "notes_test_support.h"
+#include "tests/support/scratch_files.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "app/communal/day_notes.h"
 
 #include "app/communal/communal.h"
-#include "notes_test_support.h"
+#include "tests/support/scratch_files.h"
 
 #include <gtest/gtest.h>
 

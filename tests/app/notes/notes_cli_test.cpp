@@ -2,7 +2,7 @@
 // what lands in the file the window reads.
 #include "app/communal/day_notes.h"
 
-#include "notes_test_support.h"
+#include "tests/support/scratch_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-// Small helpers shared by the note tests: a scratch folder and whole-file I/O.
+// Small helpers shared by the tests that touch files: a scratch folder that
+// removes itself, whole-file I/O and a scoped environment variable.
 #pragma once
 
 #include <filesystem>
@@ -18,7 +19,7 @@ public:
     TempFolder()
     {
         std::string pattern =
-            (std::filesystem::temp_directory_path() / "tarnel-notes-XXXXXX").string();
+            (std::filesystem::temp_directory_path() / "tarnel-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
@@ -29,6 +30,7 @@ public:
 
     std::string File(const std::string& name) const { return (path_ / name).string(); }
     std::string Folder() const { return path_.string() + "/"; }
+    const std::filesystem::path& Path() const { return path_; }
 
 private:
     std::filesystem::path path_;
