@@ -6,6 +6,7 @@
 #include "app/communal/promotion.h"
 #include "platform/qt/skin_link_image.h"
 #include "platform/qt/url_open.h"
+#include "tests/app/banners/banner_test_support.h"
 #include "tests/platform/download/loopback_server.h"
 #include "tests/platform/picture/test_pictures.h"
 
@@ -23,32 +24,20 @@
 #include <vector>
 
 using tarnel::TSkinLinkImage;
+using tarnel::testing::kBlue;
+using tarnel::testing::kGreen;
+using tarnel::testing::kRed;
 using tarnel::testing::LoopbackServer;
+using tarnel::testing::Near;
+using tarnel::testing::WriteFile;
 
 namespace
 {
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 std::set<QString> FileNames(const QString& folder)
 {
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     return {names.begin(), names.end()};
-}
-
-const QColor kRed(230, 10, 10);
-const QColor kBlue(10, 10, 230);
-const QColor kGreen(10, 200, 10);
-
-bool Near(QColor a, QColor b)
-{
-    return std::abs(a.red() - b.red()) <= 16 && std::abs(a.green() - b.green()) <= 16 &&
-           std::abs(a.blue() - b.blue()) <= 16;
 }
 
 } // namespace
@@ -67,11 +56,7 @@ class BannersTest : public QObject
     void PublishSettings(const std::string& path1, const std::string& link1,
                          const std::string& path2, const std::string& link2)
     {
-        const std::string file = (site_ + "/kelvo.rar").toStdString();
-        tarnel::IniValue(file, tarnel::kIniWrite, "kelvopath", "fname1", path1);
-        tarnel::IniValue(file, tarnel::kIniWrite, "kelvolink", "fname1", link1);
-        tarnel::IniValue(file, tarnel::kIniWrite, "kelvopath", "fname2", path2);
-        tarnel::IniValue(file, tarnel::kIniWrite, "kelvolink", "fname2", link2);
+        tarnel::testing::PublishSettings(site_, path1, link1, path2, link2);
     }
 
     void PublishPictures()

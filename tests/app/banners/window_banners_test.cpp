@@ -6,6 +6,7 @@
 #include "platform/core/download.h"
 #include "platform/qt/skin_link_image.h"
 #include "platform/qt/url_open.h"
+#include "tests/app/banners/banner_test_support.h"
 #include "tests/platform/download/loopback_server.h"
 #include "tests/platform/picture/test_pictures.h"
 
@@ -22,27 +23,15 @@
 
 using tarnel::TfrmAd;
 using tarnel::TSkinLinkImage;
+using tarnel::testing::kBlue;
+using tarnel::testing::kGreen;
+using tarnel::testing::kRed;
 using tarnel::testing::LoopbackServer;
+using tarnel::testing::Near;
+using tarnel::testing::WriteFile;
 
 namespace
 {
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-const QColor kRed(230, 10, 10);
-const QColor kBlue(10, 10, 230);
-const QColor kGreen(10, 200, 10);
-
-bool Near(QColor a, QColor b)
-{
-    return std::abs(a.red() - b.red()) <= 16 && std::abs(a.green() - b.green()) <= 16 &&
-           std::abs(a.blue() - b.blue()) <= 16;
-}
 
 QColor PixelAt(TSkinLinkImage* image, int x, int y)
 {
@@ -74,11 +63,8 @@ class WindowBannersTest : public QObject
         WriteFile(site_ + "/" + top_name, top_bytes);
         WriteFile(site_ + "/memo.gif",
                   tarnel::testing::SolidFramesGif(40, 20, {kGreen, kBlue}, {0, 1}));
-        const std::string file = (site_ + "/kelvo.rar").toStdString();
-        tarnel::IniValue(file, tarnel::kIniWrite, "kelvopath", "fname1", base + top_name);
-        tarnel::IniValue(file, tarnel::kIniWrite, "kelvolink", "fname1", "http://127.0.0.1/one");
-        tarnel::IniValue(file, tarnel::kIniWrite, "kelvopath", "fname2", base + "memo.gif");
-        tarnel::IniValue(file, tarnel::kIniWrite, "kelvolink", "fname2", "http://127.0.0.1/two");
+        tarnel::testing::PublishSettings(site_, base + top_name, "http://127.0.0.1/one",
+                                         base + "memo.gif", "http://127.0.0.1/two");
     }
     static QByteArray GoodJpeg()
     {
