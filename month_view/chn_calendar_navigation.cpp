@@ -1,0 +1,175 @@
+#include "month_view/chn_calendar_private.h"
+
+#include "annotations/day_serial.h"
+
+#include <QCursor>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace tarnel
+{
+
+// ---------------------------------------------------------------------------
+// Interaction
+
+void TChnCalendar::Private::SelectDayCell(int col, int row, bool& canSelect)
+{
+    if (settingCell)
+        return; // the date setting moves the grid itself
+    canSelect = false;
+    // Header, week numbers and filler are never selectable.
+    if (col == 0 || col == 8 || row == 0)
+        return;
+    const int i = TMonthModel::CellAt(row, col);
+    if (i >= 0 && i <= TMonthModel::kLastDayCell)
+        canSelect = model.Cells[i].Valid;
+    if (!canSelect)
+        return;
+    try {
+        const CivilDate c = DecodeDate(dateTime);
+        q->SetDateTime(EncodeDate(c.year, c.month, model.Cells[i].Day));
+        if (q->OnDateClick && mousePressed)
+            q->OnDateClick(q);
+    } catch (...) {
+        q->SetDateTime(Now());
+    }
+}
+
+void TChnCalendar::Private::GridClick()
+{
+    int col = 0;
+    int row = 0;
+    if (!dayGrid->MouseToCell(dayGrid->mapFromGlobal(QCursor::pos()), col, row))
+        return;
+    if (col == dayGrid->Col() && row == dayGrid->Row() && q->OnDateSelect)
+        q->OnDateSelect(q);
+}
+
+// Goes to year-month-day, the day pulled back to the month's last day where
+// the month is shorter; a year outside 1..9999 or a month outside 1..12 goes
+// to today instead.
+void TChnCalendar::Private::GoToDay(int year, int month, int day)
+{
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) {
+        q->SetDateTime(Now());
+        return;
+    }
+    q->SetDateTime(EncodeDate(year, month, std::min(day, GregorianDaysInMonth(year, month))));
+}
+
+// The month spin control runs 0..13: 0 and 13 step into the neighbouring year.
+void TChnCalendar::MonthUpDownClick()
+{
+    const CivilDate c = DecodeDate(d->dateTime);
+    int y = c.year;
+    if (d->monthUpDown->Position() == 13) {
+        ++y;
+        d->yearUpDown->SetPosition(std::int16_t(y));
+        d->monthUpDown->SetPosition(1);
+    } else if (d->monthUpDown->Position() == 0) {
+        --y;
+        d->yearUpDown->SetPosition(std::int16_t(y));
+        d->monthUpDown->SetPosition(12);
+    }
+    d->GoToDay(y, d->monthUpDown->Position(), c.day);
+}
+
+void TChnCalendar::YearUpDownClick()
+{
+    const CivilDate c = DecodeDate(d->dateTime);
+    d->GoToDay(d->yearUpDown->Position(), c.month, c.day);
+}
+
+void TChnCalendar::GoToToday()
+{
+    SetDateTime(Now());
+}
+void TChnCalendar::ShowMonthMenu()
+{
+    d->monthMenu->popup(QCursor::pos());
+}
+void TChnCalendar::ShowYearMenu()
+{
+    d->yearMenu->popup(QCursor::pos());
+}
+
+void TChnCalendar::MonthItemClick(int tag)
+{
+    d->monthUpDown->SetPosition(std::int16_t(tag));
+    MonthUpDownClick();
+}
+
+void TChnCalendar::YearItemClick(int tag)
+{
+    d->yearUpDown->SetPosition(std::int16_t(tag));
+    YearUpDownClick();
+}
+
+// ---------------------------------------------------------------------------
+// Menus
+
+void TChnCalendar::Private::BuildMenus()
+{
+    if (!menusBuilt) {
+        menusBuilt = true;
+        auto item = [](QMenu* menu, const QString& caption, const QString& name, int tag) {
+            QAction* a = menu->addAction(caption);
+            a->setObjectName(name);
+            a->setData(tag);
+            return a;
+        };
+        auto separator = [](QMenu* menu, const QString& name) {
+            QAction* a = menu->addSeparator();
+            a->setObjectName(name);
+            a->setData(0);
+        };
+        auto group = [](QMenu* menu, const QString& caption, const QString& name) {
+            QMenu* sub = menu->addMenu(caption);
+            sub->menuAction()->setObjectName(name);
+            sub->menuAction()->setData(0);
+            return sub;
+        };
+        auto yearItem = [this, &item](QMenu* menu, int year, const QString& name) {
+            QAction* a = item(menu, QString::number(year), name, year);
+            QObject::connect(a, &QAction::triggered, q, [this, year] { q->YearItemClick(year); });
+        };
+
+        QAction* today =
+            item(monthMenu, QStringLiteral("今日"), QStringLiteral("MenuMonth_ToDay"), 0);
+        QObject::connect(today, &QAction::triggered, q, [this] { q->GoToToday(); });
+        monthMenu->setDefaultAction(today);
+        separator(monthMenu, QStringLiteral("MenuMonth_ToDay_"));
+        const QLocale locale = QLocale::system();
+        for (int m = 1; m <= 12; ++m) {
+            QAction* a = item(monthMenu, locale.monthName(m, QLocale::LongFormat),
+                              QStringLiteral("MenuMonth_%1").arg(m - 1), m);
+            QObject::connect(a, &QAction::triggered, q, [this, m] { q->MonthItemClick(m); });
+        }
+
+        today = item(yearMenu, QStringLiteral("今日"), QStringLiteral("MenuYear_ToDay"), 0);
+        QObject::connect(today, &QAction::triggered, q, [this] { q->GoToToday(); });
+        yearMenu->setDefaultAction(today);
+        separator(yearMenu, QStringLiteral("MenuYear_ToDay_1"));
+        QMenu* history =
+            group(yearMenu, QStringLiteral("历史日期"), QStringLiteral("MenuYear_History"));
+        for (int r = 10; r <= 1810; r += 100) {
+            QMenu* century = group(history, QString::number(r - 10),
+                                   QStringLiteral("MenuYear_History_%1").arg(r));
+            for (int y = r; y <= r + 90; y += 10)
+                yearItem(century, y, QStringLiteral("MenuYear_History_%1").arg(y));
+        }
+        separator(yearMenu, QStringLiteral("MenuYear_ToDay_2"));
+        for (int decade = 1900; decade <= 2090; decade += 10) {
+            QMenu* sub =
+                group(yearMenu, QString::number(decade), QStringLiteral("MenuYear_%1").arg(decade));
+            for (int y = decade; y <= decade + 9; ++y)
+                yearItem(sub, y, QStringLiteral("MenuYear_%1").arg(y));
+        }
+    }
+    dayGrid->SetRowHeight(0, 18);
+    dayGrid->SetColWidth(0, showWeekNum ? 18 : 6);
+    q->LayoutGrid();
+}
+
+} // namespace tarnel

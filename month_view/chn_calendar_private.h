@@ -1,0 +1,106 @@
+// The month control's state, shared by its four source files:
+//   chn_calendar.cpp             construction, the date, layout, parts, notifications
+//   chn_calendar_properties.cpp  the properties and what assigning each one does
+//   chn_calendar_paint.cpp       the face and the four kinds of cell
+//   chn_calendar_navigation.cpp  cell selection, spin controls, today, menus
+#pragma once
+
+#include "month_view/chn_calendar.h"
+#include "month_view/title_label.h"
+#include "platform/qt/draw_grid.h"
+#include "platform/qt/fonts.h"
+#include "platform/qt/up_down.h"
+
+#include <QMenu>
+
+#include <string>
+
+namespace tarnel
+{
+
+inline QString Q(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+struct TChnCalendar::Private {
+    TChnCalendar* q = nullptr;
+    TMonthModel model;
+    double dateTime = 0;
+
+    bool showTitle = false;
+    bool showWeekNum = false;
+    bool showFrame = true;
+    bool showBackYearMonth = true;
+    bool showWeekNumLine = true;
+    bool hideSelection = false;
+    bool center = false;
+    bool stretch = false;
+    bool transparent = false;
+    int alphaBlend = 50;
+
+    bool mousePressed = false;
+    bool settingCell = false;
+    bool windowCreated = false;
+    bool menusBuilt = false;
+    bool gridHasYearMenu = false;
+
+    TColor colorTitleWeekLine = 0xC5C5C5;
+    TColor colorTitleWeekEnd = 255;
+    TColor colorTitleWeek = 0x4F4F4F;
+    TColor colorSelectedStart = 0x53AE00;
+    TColor colorSelectedEnd = 0x65D500;
+    TColor colorSelectedFrame = 0x469300;
+    TColor colorWeekNum = 0x808080;
+    TColor colorShowFrame = 0x808080;
+    TColor colorBackYear = 0xDDE8FF;
+    TColor colorBackMonth = 0xEBEBEB;
+    TColor colorTitleConstellation = 0;
+    TColor colorTitleAnimalsYear = 0;
+
+    QFont fontDate;
+    QFont fontCnDate;
+    QFont smallSongFont = MakeFont("宋体", 9); // week numbers and title cells
+    QImage cellBitmap;
+    QImage faceBitmap;
+    QImage pictureBitmap;
+    QImage backGround;
+
+    TDrawGrid* dayGrid = nullptr;
+    TUpDown* monthUpDown = nullptr;
+    TUpDown* yearUpDown = nullptr;
+    TitleLabel* todayLabel = nullptr;
+    TitleLabel* monthLabel = nullptr;
+    TitleLabel* monthUnitLabel = nullptr;
+    TitleLabel* yearLabel = nullptr;
+    TitleLabel* yearUnitLabel = nullptr;
+    TitleLabel* dateTextLabel = nullptr;
+    QMenu* yearMenu = nullptr;
+    QMenu* monthMenu = nullptr;
+
+    // What assigning a property does (see chn_calendar_properties.cpp).
+    enum class Effect { None, Repaint, Refill, Face, RepaintIfWeekNum, FaceIfFramed };
+    void After(Effect effect);
+
+    // chn_calendar.cpp
+    void ApplyDate();
+    void RepaintGrid() { dayGrid->RepaintAll(); }
+
+    // chn_calendar_paint.cpp
+    void DrawDayCell(int col, int row, QRect R, TGridDrawState state, QPainter& gridCanvas);
+    void ComposeCell(int col, int row, const QRect& R, TGridDrawState state, QPainter& c);
+    void PaintHeaderCell(int col, int w, int h, QPainter& c);
+    void PaintWeekNumberCell(int row, int w, int h, QPainter& c);
+    void PaintTitleCell(int i, const TDayCell& cell, int w, int h, QPainter& c);
+    void PaintDateCell(const TDayCell& cell, bool selected, bool showSelection, int w, int h,
+                       QPainter& c);
+    void DrawWatermark(QPainter& p, const QRect& r, const QString& text, TColor color, int points);
+
+    // chn_calendar_navigation.cpp
+    void SelectDayCell(int col, int row, bool& canSelect);
+    void GridClick();
+    void GoToDay(int year, int month, int day);
+    void BuildMenus();
+};
+
+} // namespace tarnel
