@@ -4,14 +4,9 @@
 // line breaks; inside the file they are stored as the window stores them.
 #include "command.h"
 
-#include "app/communal/communal.h"
 #include "app/communal/day_notes.h"
-#include "platform/core/paths.h"
+#include "data_folder.h"
 #include "platform/core/text_encoding.h"
-
-#include <climits>
-#include <cstdlib>
-#include <unistd.h>
 
 #include <cstdio>
 #include <exception>
@@ -59,39 +54,6 @@ std::string ReadAllInput()
 
 std::string_view FirstLine(std::string_view text) { return text.substr(0, text.find('\n')); }
 
-// The notes of the window program: config.ini in its folder (by the rule of
-// ExeDir), found beside this tool, where the build tree puts it, or on the
-// PATH; the tool's own folder when there is no window program to be found.
-std::string DefaultNotesFile()
-{
-    if (const char* forced = std::getenv("TARNEL_DATA_DIR"); forced != nullptr && forced[0] != '\0')
-        return ExeDir() + std::string(kNotesFileName);
-    const std::string own = ExecutableFolder();
-    std::vector<std::string> candidates = {own, own + "../app/"};
-    if (const char* path = std::getenv("PATH")) {
-        std::string_view rest = path;
-        while (!rest.empty()) {
-            const size_t colon = rest.find(':');
-            const std::string_view entry = rest.substr(0, colon);
-            if (!entry.empty() && entry.front() == '/')
-                candidates.push_back(std::string(entry) + "/");
-            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-        }
-    }
-    for (const std::string& folder : candidates) {
-        const std::string program = folder + "tarnel-calendar";
-        if (::access(program.c_str(), X_OK) == 0) {
-            char resolved[PATH_MAX];
-            if (::realpath(program.c_str(), resolved) == nullptr)
-                continue;
-            std::string programFolder = resolved;
-            programFolder.erase(programFolder.rfind('/') + 1);
-            return DataFolderFor(programFolder) + std::string(kNotesFileName);
-        }
-    }
-    return ExeDir() + std::string(kNotesFileName);
-}
-
 int RunNotes(std::span<char* const> args)
 {
     std::optional<std::string> file;
@@ -116,7 +78,7 @@ int RunNotes(std::span<char* const> args)
     if (file && file->empty())
         return UsageError("--file needs a path");
 
-    const DayNotes notes(file ? *file : DefaultNotesFile());
+    const DayNotes notes(file ? *file : WindowDataFolder() + std::string(kNotesFileName));
     const std::string_view action = words[0];
     const auto wantArguments = [&](size_t count) { return words.size() == count + 1; };
 

@@ -3,7 +3,9 @@
 
 #include "annotations/chn_cal.h"
 #include "annotations/day_serial.h"
+#include "annotations/official_days.h"
 #include "calendar_engine/calendar_engine.h"
+#include "data_folder.h"
 
 #include <array>
 #include <cstdio>
@@ -41,8 +43,10 @@ bool ReadToday(int& y, int& m, int& d)
     return true;
 }
 
-// The festivals, solar term and era text of the day, each group after two
-// blanks: "  除夕 立春", "  [近、现代]中华民国  民国38年". The day record reads a
+// The festivals, solar term, official rest or working day and era text of the
+// day, each group after two blanks: "  除夕 立春", "  休（春节）",
+// "  [近、现代]中华民国  民国38年". The schedule is the window's: the built-in
+// rows with the local holidays.csv merged in. The day record reads a
 // proleptic Gregorian day serial, so a Julian-only date (29 February 1500)
 // gets none rather than the texts of another day.
 std::string DayTexts(int y, int m, int d)
@@ -58,6 +62,11 @@ std::string DayTexts(int y, int m, int d)
         days += days.empty() ? "  " : " ";
         days += *text;
     }
+    const OfficialDay official =
+        OfficialSchedule::WithLocalFile(WindowDataFolder() + std::string(kScheduleFileName))
+            .Lookup(y, m, d);
+    if (official.kind != DayKind::None)
+        days += "  " + std::string(DayKindText(official.kind)) + "（" + official.holiday + "）";
     if (!record.EraText.empty())
         days += "  " + record.EraText;
     return days;
@@ -116,8 +125,10 @@ const bool registered = RegisterCommand({
     "",
     "With no arguments: today's date, its weekday and lunar date, the stem-branch\n"
     "names of its year (from 立春), month (from each 节) and day, and the animal of\n"
-    "the lunar year, then its festivals, solar term and, before 1949, its era\n"
-    "year, on one line. TARNEL_TODAY=Y-M-D in the environment stands in for today.",
+    "the lunar year, then its festivals, solar term, 休 or 班 with its holiday when\n"
+    "it is an official rest day or make-up working day (see holidays) and, before\n"
+    "1949, its era year, on one line. TARNEL_TODAY=Y-M-D in the environment stands\n"
+    "in for today.",
     RunToday,
 });
 

@@ -1,4 +1,6 @@
 // tarnel-cal annotate and era, run as a process with files for its streams.
+#include "tests/support/scratch_files.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -74,22 +77,27 @@ TEST(TarnelCalAnnotate, ReportsBadLinesByNumberSkipsThemAndExitsWithTwo)
 }
 
 // With no arguments the one-line summary ends with the day's festivals, solar
-// term and era year, where it has them.
+// term, official rest or working day and era year, where it has them.
 TEST(TarnelCalSummary, NamesFestivalsSolarTermAndEraOfTheDay)
 {
+    const tarnel::testing::TempFolder empty; // no local holiday schedule
     struct Case {
         const char* today;
         const char* ending;
     };
     // clang-format off
     for (const Case c : {Case{"2000-02-04", "属兔  除夕 立春\n"},
-                         Case{"2020-10-01", "属鼠  中秋节 国庆节\n"},
+                         Case{"2020-10-01", "属鼠  中秋节 国庆节  休（国庆节、中秋节）\n"},
+                         Case{"2026-02-14", "属蛇  情人节  班（春节）\n"},
+                         Case{"2020-01-31", "属鼠  休（春节）\n"},
                          Case{"1948-12-31", "属鼠  [近、现代]中华民国  民国38年\n"},
                          Case{"1911-01-01", "属狗  元旦节  [近、现代]中华民国  民国元年\n"},
                          Case{"2024-03-15", "甲辰年 丁卯月 戊寅日  属龙\n"}}) {
         // clang-format on
         SCOPED_TRACE(c.today);
-        const ToolRun run = RunTool("", "", std::string("env TARNEL_TODAY=") + c.today);
+        const ToolRun run = RunTool("", "",
+                                    std::string("env TARNEL_DATA_DIR=") + empty.Folder() +
+                                        " TARNEL_TODAY=" + c.today);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(run.out.ends_with(c.ending)) << run.out;
     }
@@ -113,6 +121,114 @@ TEST(TarnelCalEra, RefusesArgumentsThatAreNotTwoYears)
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err, "");
     }
+}
+
+// tarnel-cal holidays, with the window's data folder named by
+// TARNEL_DATA_DIR as the window would take it.
+class TarnelCalHolidays : public ::testing::Test
+{
+  protected:
+    tarnel::testing::TempFolder data;
+    ToolRun Run(const std::string& arguments, const std::string& today = "2020-01-01")
+    {
+        return RunTool(arguments, "",
+                       "env TARNEL_DATA_DIR='" + data.Folder() + "' TARNEL_TODAY=" + today);
+    }
+    std::string Installed() const { return tarnel::testing::ReadFile(data.File("holidays.csv")); }
+};
+
+TEST_F(TarnelCalHolidays, ListsTheBuiltInDaysOfAYearInDateOrder)
+{
+    const ToolRun run = Run("holidays 2015");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out.starts_with("2015-01-01\t休\t元旦\n2015-01-02\t休\t元旦\n")) << run.out;
+    EXPECT_NE(run.out.find("\n2015-09-03\t休\t抗战胜利纪念日\n2015-09-04\t休\t抗战胜利纪念日\n"
+                           "2015-09-05\t休\t抗战胜利纪念日\n2015-09-06\t班\t抗战胜利纪念日\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(run.out.ends_with("2015-10-07\t休\t国庆节\n2015-10-10\t班\t国庆节\n")) << run.out;
+    std::vector<std::string> lines;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+    EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end());
+}
+
+TEST_F(TarnelCalHolidays, AYearWithoutScheduleSaysSoAndExitsWithOne)
+{
+    for (const char* year : {"2027", "2000", "-5", "99999"}) {
+        SCOPED_TRACE(year);
+        const ToolRun run = Run(std::string("holidays ") + year);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, std::string("no official schedule for ") + year + "\n");
+    }
+}
+
+TEST_F(TarnelCalHolidays, RefusesBadArguments)
+{
+    for (const char* arguments : {"holidays", "holidays x", "holidays 2020 2021",
+                                  "holidays --import", "holidays --imports x", "holidays 20.5"}) {
+        SCOPED_TRACE(arguments);
+        const ToolRun run = Run(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("usage: tarnel-cal holidays"), std::string::npos) << run.err;
+    }
+}
+
+// An imported year replaces the built-in one for the listing and for the
+// summary line; a bad file names its line, exits with 2 and leaves the
+// installed file alone.
+TEST_F(TarnelCalHolidays, ImportValidatesAndInstallsIntoTheDataFolder)
+{
+    tarnel::testing::TempFolder elsewhere;
+    const std::string good = "date,kind,holiday\n"
+                             "2026-02-16,休,春节\n"
+                             "2027-02-06,休,春节\n"
+                             "2027-02-07,班,春节\n";
+    tarnel::testing::WriteFile(elsewhere.File("good.csv"), good);
+    const ToolRun installed = Run("holidays --import '" + elsewhere.File("good.csv") + "'");
+    EXPECT_EQ(installed.status, 0) << installed.err;
+    EXPECT_EQ(installed.out, "installed " + data.File("holidays.csv") + ": 3 days of 2026 2027\n");
+    EXPECT_EQ(Installed(), good);
+
+    EXPECT_EQ(Run("holidays 2027").out, "2027-02-06\t休\t春节\n2027-02-07\t班\t春节\n");
+    EXPECT_EQ(Run("holidays 2026").out, "2026-02-16\t休\t春节\n");
+    EXPECT_EQ(Run("holidays 2025").out,
+              RunTool("holidays 2025", "", "env TARNEL_DATA_DIR='" + elsewhere.Folder() + "'").out);
+    EXPECT_TRUE(Run("", "2027-02-07").out.ends_with("  班（春节）\n"));
+    EXPECT_FALSE(Run("", "2026-02-14").out.ends_with("）\n")); // the built-in 班 is replaced
+
+    const std::string bad = "date,kind,holiday\n2028-01-01,休,元旦\n2028-01-03,班,元旦\n";
+    tarnel::testing::WriteFile(elsewhere.File("bad.csv"), bad);
+    const ToolRun refused = Run("holidays --import='" + elsewhere.File("bad.csv") + "'");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "tarnel-cal holidays: " + elsewhere.File("bad.csv") +
+                               ": line 3: 班 on 2028-01-03, which is not a Saturday or Sunday (a "
+                               "make-up working day replaces a weekend day); nothing installed\n");
+    EXPECT_EQ(Installed(), good);
+
+    const ToolRun missing = Run("holidays --import '" + elsewhere.File("none.csv") + "'");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("no such file"), std::string::npos) << missing.err;
+    EXPECT_EQ(Installed(), good);
+    // Nothing but the installed file is left in the data folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.Path()), {}), 1);
+}
+
+// A local file broken by hand is reported and the built-in rows serve.
+TEST_F(TarnelCalHolidays, ListingWarnsAboutABrokenLocalFile)
+{
+    tarnel::testing::WriteFile(data.File("holidays.csv"), "date,kind\n2026-01-01,休,元旦\n");
+    const ToolRun run = Run("holidays 2026");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.starts_with("2026-01-01\t休\t元旦\n2026-01-02\t休\t元旦\n")) << run.out;
+    EXPECT_EQ(run.err, "tarnel-cal holidays: ignoring " + data.File("holidays.csv") +
+                           ": line 1: the first line must be the header date,kind,holiday\n");
 }
 
 } // namespace
