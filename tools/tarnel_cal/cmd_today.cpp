@@ -45,7 +45,7 @@ bool ReadToday(int& y, int& m, int& d)
 
 // The festivals, solar term, official rest or working day and era text of the
 // day, each group after two blanks: "  除夕 立春", "  休（春节）",
-// "  [近、现代]中华民国  民国38年". The schedule is the window's: the built-in
+// "  [近、现代]中华民国  民国37年". The schedule is the window's: the built-in
 // rows with the local holidays.csv merged in. The day record reads a
 // proleptic Gregorian day serial, so a Julian-only date (29 February 1500)
 // gets none rather than the texts of another day.

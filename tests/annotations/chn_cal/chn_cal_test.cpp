@@ -160,15 +160,15 @@ TEST(TChnCal, EraTextFollowsTheGregorianYear)
 {
     TChnCal r;
     r.SetDate(EncodeDate(1948, 12, 31));
-    EXPECT_EQ(r.EraText, "[近、现代]中华民国  民国38年");
+    EXPECT_EQ(r.EraText, "[近、现代]中华民国  民国37年");
     const int lunarYear = r.LunarYear;
     r.SetDate(EncodeDate(1949, 1, 1));
     EXPECT_EQ(r.LunarYear, lunarYear);
     EXPECT_EQ(r.EraText, "");
     r.SetDate(EncodeDate(1948, 1, 1));
-    EXPECT_EQ(r.EraText, "[近、现代]中华民国  民国38年");
-    r.SetDate(EncodeDate(1947, 12, 31)); // same lunar month as 1 January 1948
     EXPECT_EQ(r.EraText, "[近、现代]中华民国  民国37年");
+    r.SetDate(EncodeDate(1947, 12, 31)); // same lunar month as 1 January 1948
+    EXPECT_EQ(r.EraText, "[近、现代]中华民国  民国36年");
     EXPECT_EQ(Fresh(EncodeDate(1644, 6, 1)).EraText, "[清]世祖 爱新觉罗福临 顺治元年");
 }
 

@@ -61,7 +61,7 @@ TEST(TarnelCalAnnotate, PrintsOneTabSeparatedLinePerDate)
               "2000\t2\t4\t1999\t庚辰\t丁丑\t壬辰\t兔\t腊月\t廿九\t宝瓶\t\t除夕\t立春\t\n"
               "2020\t5\t23\t2020\t庚子\t辛巳\t丙寅\t鼠\t闰四\t初一\t双子\t\t\t\t\n"
               "1948\t12\t31\t1948\t戊子\t甲子\t庚寅\t鼠\t腊月\t初二\t摩羯\t\t\t\t"
-              "[近、现代]中华民国  民国38年\n"
+              "[近、现代]中华民国  民国37年\n"
               "2101\t1\t1\t\t\t\t\t\t\t\t\t\t\t\t\n");
 }
 
@@ -90,8 +90,9 @@ TEST(TarnelCalSummary, NamesFestivalsSolarTermAndEraOfTheDay)
                          Case{"2020-10-01", "属鼠  中秋节 国庆节  休（国庆节、中秋节）\n"},
                          Case{"2026-02-14", "属蛇  情人节  班（春节）\n"},
                          Case{"2020-01-31", "属鼠  休（春节）\n"},
-                         Case{"1948-12-31", "属鼠  [近、现代]中华民国  民国38年\n"},
-                         Case{"1911-01-01", "属狗  元旦节  [近、现代]中华民国  民国元年\n"},
+                         Case{"1948-12-31", "属鼠  [近、现代]中华民国  民国37年\n"},
+                         Case{"1911-01-01", "属狗  元旦节  [清] 爱新觉罗溥仪 宣统3年\n"},
+                         Case{"1912-01-01", "属猪  元旦节  [近、现代]中华民国  民国元年\n"},
                          Case{"2024-03-15", "甲辰年 丁卯月 戊寅日  属龙\n"}}) {
         // clang-format on
         SCOPED_TRACE(c.today);
@@ -108,7 +109,7 @@ TEST(TarnelCalEra, PrintsEveryYearOfTheRange)
     const ToolRun run = RunTool("era -2070 -2068", "");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "-2070\t\n-2069\t[夏]禹  禹元年\n-2068\t[夏]禹  禹2年\n");
-    EXPECT_EQ(RunTool("era 1948 1949", "").out, "1948\t[近、现代]中华民国  民国38年\n1949\t\n");
+    EXPECT_EQ(RunTool("era 1948 1949", "").out, "1948\t[近、现代]中华民国  民国37年\n1949\t\n");
     EXPECT_EQ(RunTool("era 2147483647 2147483647", "").out, "2147483647\t\n");
 }
 
