@@ -122,10 +122,8 @@ std::string SolarTermText(double date)
     const CivilDate civil = DecodeDate(date);
     if (civil.month == 0)
         return {};
-    // Term index k (0 = 小寒, computing order) is named by (k + 22) mod 24 in
-    // the name order that starts with 立春. Month M holds terms 2(M-1) and
-    // 2(M-1)+1.
-    const int first = 2 * (civil.month - 1);
+    // A civil month holds two terms (term indices, see calendar_engine.h).
+    const int first = FirstTermIndexOfMonth(civil.month);
     for (const int k : {first, first + 1}) {
         int month = 0;
         int day = 0;
@@ -133,7 +131,7 @@ std::string SolarTermText(double date)
         int minute = 0;
         if (GetSolarTermDate(civil.year, k, month, day, hour, minute) && month == civil.month &&
             day == civil.day)
-            return GetSolarTermName((k + 22) % 24);
+            return GetSolarTermName(TermNameIndex(k));
     }
     return {};
 }

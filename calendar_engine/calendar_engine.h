@@ -50,9 +50,31 @@ bool CycleToStemBranch(int cycle, int& stem, int& branch);    // false: both -1
 [[nodiscard]] int GetConstellation(int month, int day);          // 0..11
 
 // ---- solar terms, year and month cycles --------------------------------------
-// Term number n as in the moment formula; the result is in extended precision.
+// The 24 terms are numbered three ways:
+//   term number n  1..25  the moment formula, GetSolarTermMoment: 1 = 小寒,
+//                         3 = 立春, 24 = 冬至 of the civil year, 25 = the next
+//                         year's 小寒;
+//   term index     0..23  GetSolarTermDate and `tarnel-cal terms`: n - 1, so
+//                         0 = 小寒, 2 = 立春, 23 = 冬至; civil month M holds
+//                         indices 2M - 2 and 2M - 1 (FirstTermIndexOfMonth);
+//   name index     0..23  GetSolarTermName, from the start of the solar year:
+//                         0 = 立春, 21 = 冬至, 22 = 小寒, 23 = 大寒
+//                         (TermNameIndex turns a term index into it).
+// A moment counts days after 00:00 of 0 January of the civil year on UTC+8.
+// Terms of 1901-2100 that the formula puts on the wrong day take their
+// official moment instead, for every use below.
+[[nodiscard]] constexpr int TermNameIndex(int termIndex)
+{
+    return (termIndex + 22) % 24;
+}
+[[nodiscard]] constexpr int FirstTermIndexOfMonth(int month)
+{
+    return 2 * (month - 1);
+}
+// By term number n; the result is in extended precision.
 [[nodiscard]] long double GetSolarTermMoment(int year, int n);
-// Term index 0..23 with 0 = 小寒 (its name is GetSolarTermName((index + 22) % 24)).
+// By term index 0..23. An officially listed term reports its clock reading
+// (seconds dropped); the formula's minute is rounded and may read 60.
 bool GetSolarTermDate(int year, int index, int& month, int& day, int& hour, int& minute);
 [[nodiscard]] int GetYearCycle(int year, int month, int day);   // changes on the day of 立春
 void GetSolarMonth(int year, int month, int day, int hour, int& solarYear, int& solarMonth);

@@ -13,6 +13,11 @@
 // All of it runs in extended precision (x87 long double, 64-bit significand):
 // moments keep that precision through every comparison and floor, because a
 // term a few milliseconds from midnight must land on the same day every time.
+//
+// The fit is good to about 6.5 minutes on average and 24 minutes at worst, so
+// a term within that distance of midnight can fall on the wrong day; where it
+// does in 1901-2100 the official moment replaces it (official_terms.cpp), and
+// every use of a term moment below goes through TermMoment, which applies it.
 #include "calendar_engine/calendar_engine.h"
 #include "calendar_engine/civil_days_p.h"
 #include "calendar_engine/solar_terms_p.h"
@@ -24,8 +29,11 @@
 
 namespace tarnel {
 namespace detail {
+namespace {
 
-long double TermMoment(std::int64_t year, std::int64_t n)
+constexpr long double kSecondsPerDay = 86400;
+
+long double FormulaTermMoment(std::int64_t year, std::int64_t n)
 {
     // The formula counts years without a gap at 0: 1 BC is year 0 in it.
     const std::int64_t y = year <= 0 ? year + 1 : year;
@@ -43,9 +51,24 @@ long double TermMoment(std::int64_t year, std::int64_t n)
     return (base + c1 + c2) - static_cast<long double>(AbsoluteDay(y, 1, 0)) - 1721425;
 }
 
+} // namespace
+
+long double TermMoment(std::int64_t year, std::int64_t n)
+{
+    const OfficialTerm* official = FindOfficialTerm(RunningTermIndex(year, n - 1));
+    if (!official)
+        return FormulaTermMoment(year, n);
+    // Counted from 0 January of the year asked for, which for n = 25 (or any n
+    // outside 1..24) is not the year of the term itself.
+    const std::int64_t days =
+        AbsoluteDay(official->year, official->month, official->day) - AbsoluteDay(year, 1, 0);
+    const int seconds = 3600 * official->hour + 60 * official->minute + official->second;
+    return static_cast<long double>(days) + seconds / kSecondsPerDay;
+}
+
 long double CachedTermMoment(std::int64_t year, int n)
 {
-    if (n < 1 || n > 25)
+    if (n < kMinorColdNumber || n > kNextMinorColdNumber)
         return TermMoment(year, n);
     // A few years' moments per thread: the cycles of consecutive days ask for
     // the same handful of terms again and again. The cache only remembers
@@ -78,6 +101,16 @@ bool GetSolarTermDate(int year, int index, int& month, int& day, int& hour, int&
     month = day = hour = minute = 0;
     if (static_cast<unsigned>(index) > 23)
         return false;
+    if (const detail::OfficialTerm* official =
+            detail::FindOfficialTerm(detail::RunningTermIndex(year, index))) {
+        // The clock reading of the official moment, as the tables print it:
+        // 00:09:30 is 00:09, and 23:59:40 stays on its own day at 23:59.
+        month = official->month;
+        day = official->day;
+        hour = official->hour;
+        minute = official->minute;
+        return true;
+    }
     long double x = detail::TermMoment(year, index + 1);
     // Walk the months of the civil year. A moment past the end of November
     // stays in December: for years before about -1203 the formula puts the
@@ -114,7 +147,8 @@ int GetYearCycle(int year, int month, int day)
     if (!detail::IsValidMonth(month))
         return -1;
     // The whole day on which 立春 falls already belongs to the new year.
-    const long double startOfSpring = std::floor(detail::CachedTermMoment(year, 3));
+    const long double startOfSpring =
+        std::floor(detail::CachedTermMoment(year, detail::kStartOfSpringNumber));
     const std::int64_t ordinal = detail::OrdinalDay(year, month, day);
     return detail::CycleOfYear(static_cast<long double>(ordinal) < startOfSpring ? year - 1LL
                                                                                   : year);
@@ -128,18 +162,20 @@ void GetSolarMonth(int year, int month, int day, int hour, int& solarYear, int& 
         return;
     const long double t =
         static_cast<long double>(detail::OrdinalDay(year, month, day)) + hour / 24.0L;
-    if (t < detail::CachedTermMoment(year, 3)) {
+    if (t < detail::CachedTermMoment(year, detail::kStartOfSpringNumber)) {
         if (year == INT_MIN)
             return; // the year before is not a 32-bit year
         solarYear = year - 1;
-        // Compared with the 小寒 moment of the year before, counted from that
-        // year's own 0 January: the term falls on nearly the same day each year.
-        solarMonth = t < detail::CachedTermMoment(year - 1LL, 1) ? 11 : 12;
+        // Before 立春 the date lies in the 11th solar month (子) until the 小寒
+        // of its own January, in the 12th (丑) from it.
+        solarMonth = t < detail::CachedTermMoment(year, detail::kMinorColdNumber) ? 11 : 12;
         return;
     }
-    // Month i begins at term 2i + 1 (立春, 惊蛰, ..., 大雪).
+    // Month i begins at its 节 (立春, 惊蛰, ..., 大雪), month 12 at the next
+    // January's 小寒; only in the early Julian centuries does that 小寒 fall
+    // in December.
     for (int i = 1; i <= 12; ++i) {
-        if (t < detail::CachedTermMoment(year, 2 * i + 1))
+        if (t < detail::CachedTermMoment(year, detail::MajorTermNumber(i)))
             break;
         solarMonth = i;
     }

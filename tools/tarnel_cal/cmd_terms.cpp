@@ -34,10 +34,9 @@ int RunTerms(std::span<char* const> args)
             std::fprintf(stderr, "tarnel-cal terms: the term formula gives no dates for year %d\n", year);
             return 1;
         }
-        // Term index 0 is 小寒; the name table starts at 立春.
         out += std::to_string(index) + '\t' + std::to_string(month) + '\t' + std::to_string(day) +
                '\t' + std::to_string(hour) + '\t' + std::to_string(minute) + '\t' +
-               GetSolarTermName((index + 22) % 24) + '\n';
+               GetSolarTermName(TermNameIndex(index)) + '\n';
     }
     if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "tarnel-cal terms: error writing standard output\n");
@@ -51,9 +50,11 @@ const bool registered = RegisterCommand({
     "terms YEAR",
     "Prints the 24 solar terms of the civil year YEAR, one tab-separated line each:\n"
     "  index month day hour minute name\n"
-    "index 0 is 小寒, 2 立春, 23 冬至. Times are on UTC+8. The minute is rounded and\n"
-    "not carried, so 60 can appear. Before 1583 the dates are Julian; a term that\n"
-    "the formula puts before 1 January shows month 1 with day 0 or less.",
+    "index 0 is 小寒, 2 立春, 23 冬至. Times are on UTC+8 (Beijing time). The 17\n"
+    "terms of 1901-2100 that the formula puts on the wrong day show the official\n"
+    "day, hour and minute; elsewhere the minute is rounded and not carried, so 60\n"
+    "can appear. Before 1583 the dates are Julian; a term that the formula puts\n"
+    "before 1 January shows month 1 with day 0 or less.",
     RunTerms,
 });
 

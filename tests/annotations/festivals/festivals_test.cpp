@@ -220,6 +220,52 @@ TEST(SolarTermText, TermDaysOfKnownYears)
     }
 }
 
+// The terms of 1901-2100 whose official day (Beijing time, as the
+// observatories' tables print it) differs from the formula's: each is named on
+// its official day and on neither day beside it, and reports the official
+// clock time to the minute.
+TEST(SolarTermText, OfficialDaysWhereTheFormulaMissesMidnight)
+{
+    struct Case {
+        int year, index, month, day, hour, minute;
+        const char* name;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {1911,  8,  5,  7,  0,  0, "立夏"},
+        {1912, 18, 10,  9,  0,  6, "寒露"},
+        {1923,  3,  2, 19, 23, 59, "雨水"},
+        {1927, 16,  9,  9,  0,  5, "白露"},
+        {1928, 11,  6, 22,  0,  6, "夏至"},
+        {1979,  1,  1, 20, 23, 59, "大寒"},
+        {2016, 12,  7,  7,  0,  3, "小暑"},
+        {2020, 22, 12,  7,  0,  9, "大雪"},
+        {2037, 17,  9, 23,  0, 13, "秋分"},
+        {2040, 18, 10,  8,  0,  5, "寒露"},
+        {2042, 13,  7, 23,  0,  6, "大暑"},
+        {2051,  5,  3, 20, 23, 59, "春分"},
+        {2059,  3,  2, 19,  0,  5, "雨水"},
+        {2083,  2,  2,  3, 23, 58, "立春"},
+        {2084,  5,  3, 19, 23, 59, "春分"},
+        {2085,  0,  1,  4, 23, 56, "小寒"},
+        {2097,  8,  5,  5,  0,  8, "立夏"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.year << " " << c.name);
+        int month = 0, day = 0, hour = 0, minute = 0;
+        ASSERT_TRUE(GetSolarTermDate(c.year, c.index, month, day, hour, minute));
+        EXPECT_EQ(month, c.month);
+        EXPECT_EQ(day, c.day);
+        EXPECT_EQ(hour, c.hour);
+        EXPECT_EQ(minute, c.minute);
+        const double date = EncodeDate(c.year, c.month, c.day);
+        EXPECT_EQ(SolarTermText(date - 1), "");
+        EXPECT_EQ(SolarTermText(date), c.name);
+        EXPECT_EQ(SolarTermText(date + 1), "");
+    }
+}
+
 // Every year has its 24 term days in order, from 小寒 to 冬至, two per month.
 TEST(SolarTermText, EveryYearNamesTwentyFourTermsInOrder)
 {

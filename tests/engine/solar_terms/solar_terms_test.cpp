@@ -156,7 +156,7 @@ TEST(SolarTerms, MonthCycleChangesAtTheMomentOfEachMajorTerm)
     } cases[] = {
         {2000, 2, 4, 13, "丁丑: 00:00 precedes the 立春 moment"},
         {2000, 2, 5, 14, "戊寅, month 1 of 庚辰"},
-        {2000, 1, 6, 12, "丙子: tested against the 1999 小寒 moment 6.1298"},
+        {2000, 1, 6, 12, "丙子: 00:00 precedes the 小寒 moment (08:55)"},
         {2000, 1, 7, 13, "丁丑"},
         {2000, 12, 7, 23, "丁亥"},
         {2000, 12, 8, 24, "戊子, after 大雪"},
@@ -175,6 +175,92 @@ TEST(SolarTerms, MonthCycleChangesAtTheMomentOfEachMajorTerm)
     GetSolarMonth(2000, 12, 31, 0, solarYear, solarMonth);
     EXPECT_EQ(solarYear, 2000);
     EXPECT_EQ(solarMonth, 11);
+}
+
+// Before 立春 a date lies in the 11th solar month (子) until the 小寒 of its
+// own January and in the 12th (丑) from it. The 小寒 of the January before
+// falls up to a day earlier in the civil year, so measuring against it moved
+// the turn a day early in 63 of the years 1901-2100.
+TEST(SolarTerms, JanuaryMonthCycleTurnsAtTheMinorColdOfItsOwnJanuary)
+{
+    const struct {
+        int y, m, d, cycle;
+        const char* note;
+    } cases[] = {
+        // clang-format off
+        {2024, 1, 5, 0, "甲子"},
+        {2024, 1, 6, 0, "甲子: 小寒 at 04:49 that day, after 00:00"},
+        {2024, 1, 7, 1, "乙丑"},
+        {2025, 1, 5, 12, "丙子: 小寒 at 22:33"},
+        {2025, 1, 6, 13, "丁丑"},
+        {2000, 1, 6, 12, "丙子: the same under either year's 小寒"},
+        // clang-format on
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetMonthCycle(c.y, c.m, c.d), c.cycle)
+            << c.y << '-' << c.m << '-' << c.d << ' ' << c.note;
+}
+
+// Where the official moment of a term lies on the other side of midnight from
+// the formula's, the cycles follow the official one.
+TEST(SolarTerms, OfficialMomentsDecideTheCycles)
+{
+    // 立春 2083 at 23:58:22 on 3 February: the whole day begins 癸卯, and
+    // 00:00 of 4 February already lies in the 1st month (甲寅).
+    EXPECT_EQ(GetYearCycle(2083, 2, 2), YearToCycle(2082));
+    EXPECT_EQ(GetYearCycle(2083, 2, 3), YearToCycle(2083));
+    EXPECT_EQ(GetMonthCycle(2083, 2, 4), 50);
+    // 小暑 2016 at 00:03:21 on 7 July: that 00:00 is still 甲午.
+    EXPECT_EQ(GetMonthCycle(2016, 7, 7), 30);
+    EXPECT_EQ(GetMonthCycle(2016, 7, 8), 31);
+    // 小寒 2085 at 23:56:19 on 4 January: 5 January is 丁丑. The same moment
+    // closes 2084 as its term 25, counted from 0 January 2084 (a leap year).
+    EXPECT_EQ(GetMonthCycle(2085, 1, 4), 12);
+    EXPECT_EQ(GetMonthCycle(2085, 1, 5), 13);
+    EXPECT_NEAR(static_cast<double>(GetSolarTermMoment(2084, 25) - 366),
+                static_cast<double>(GetSolarTermMoment(2085, 1)), 1e-9);
+    EXPECT_NEAR(static_cast<double>(GetSolarTermMoment(2085, 1)), 4 + 86179.0 / 86400, 1e-9);
+    int solarYear = 0, solarMonth = 0;
+    GetSolarMonth(2084, 12, 31, 23, solarYear, solarMonth);
+    EXPECT_EQ(solarYear, 2084);
+    EXPECT_EQ(solarMonth, 11);
+}
+
+// The day a term shows and the day its cycle turns agree in every year the
+// official days cover: the year cycle changes on the day of 立春, and the
+// month cycle (taken at 00:00) on the day after each 节, which falls after
+// midnight of its own day.
+TEST(SolarTerms, CyclesTurnOnTheDaysTheTermsShow)
+{
+    const auto shift = [](int y, int m, int d, int by) {
+        d += by;
+        if (d < 1) {
+            m = m == 1 ? 12 : m - 1;
+            y -= m == 12 ? 1 : 0;
+            d = DaysInMonth(y, m);
+        } else if (d > DaysInMonth(y, m)) {
+            d = 1;
+            m = m == 12 ? 1 : m + 1;
+            y += m == 1 ? 1 : 0;
+        }
+        return std::array<int, 3>{y, m, d};
+    };
+    for (int year = 1901; year <= 2100; ++year) {
+        for (int index = 0; index < 24; index += 2) { // 小寒, 立春, 惊蛰, ..., 大雪
+            int month = 0, day = 0, hour = 0, minute = 0;
+            ASSERT_TRUE(GetSolarTermDate(year, index, month, day, hour, minute));
+            SCOPED_TRACE(testing::Message() << year << '-' << month << '-' << day);
+            const auto [py, pm, pd] = shift(year, month, day, -1);
+            const auto [ny, nm, nd] = shift(year, month, day, +1);
+            const int cycle = GetMonthCycle(year, month, day);
+            ASSERT_EQ(GetMonthCycle(py, pm, pd), cycle);
+            ASSERT_EQ(GetMonthCycle(ny, nm, nd), (cycle + 1) % 60);
+            if (index == 2) {
+                ASSERT_EQ(GetYearCycle(py, pm, pd), YearToCycle(year - 1));
+                ASSERT_EQ(GetYearCycle(year, month, day), YearToCycle(year));
+            }
+        }
+    }
 }
 
 TEST(SolarTerms, CyclesDoNotDependOnTheOrderOfCalls)
