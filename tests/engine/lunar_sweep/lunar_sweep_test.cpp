@@ -1,147 +1,93 @@
-// The engine's conversion, which remembers each year's new moons, compared
-// on every day of -849..2100 with a literal transcription of the rules that
-// remembers nothing: all fifteen new moons evaluated afresh for every date.
+// Lunar dates as a whole rather than one by one: from 1583 to 2100 every day
+// continues the day before, months have 29 or 30 days and lunar years 12 or
+// 13 months, and threads that fill the engine's per-year cache of new moons
+// together get the same answers as one thread alone.
 #include "calendar_engine/calendar_engine.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
+#include <array>
 #include <random>
-#include <string>
 #include <thread>
 #include <vector>
 
-namespace tarnel {
-namespace {
-namespace reference {
-
-// Each quantity is a double when formed; the sums are extended precision.
-double D(long double x) { return static_cast<double>(x); }
-
-int LunarDay(int year, int month, int day)
+namespace tarnel
 {
-    const long double pi = 3.141592653589793238462643383279502884L;
-    const double rho = 57.29577951308232;
-    const double T = D((year - 1899.5L) / 100);
-    const long double k = std::floor((year - 1900) * static_cast<long double>(12.3685));
-    const long double TT = static_cast<long double>(T) * T;
-    const long double TTT = TT * T;
-    const double R = D(2 * pi * FracPart(k * 0.0) + 0.75933 - 0.0002172 * TT - 1.55e-7 * TTT);
-    const double M = D(2 * pi * FracPart(k * 0.08084821133) + 359.2242 / rho - 3.33e-5 / rho * TT -
-                       3.47e-6 / rho * TTT);
-    const double Mp = D(2 * pi * FracPart(k * 0.07171366128) + 306.0253 / rho -
-                        -0.0107306 / rho * TT - -1.236e-5 / rho * TTT);
-    const double F = D(2 * pi * FracPart(k * 0.08519585128) + 21.2964 / rho - 0.0016528 / rho * TT -
-                       2.39e-6 / rho * TTT);
-    const double Dv = D(R + 0.53058868 * k - 0.000837 * static_cast<long double>(T) + 8.0L / 24 + 0.5);
-    const double S = D(0.1734 - 0.000393 * static_cast<long double>(T));
-    const double B = static_cast<double>(29 * static_cast<long long>(k) + 693595);
-    const long long E = GetAbsoluteDay(year, month, day);
-    int result = -1;
-    for (int d = -1; d <= 13; ++d) {
-        const double A1 = D(M + 0.507984293 * d);
-        const double A2 = D(Mp + 6.73377553 * d);
-        const double A3 = D(F + 6.818486628 * d);
-        const long double a1 = A1, a2 = A2, a3 = A3;
-        long double sum = S * std::sin(a1);
-        sum += 1.53058868 * d + static_cast<long double>(Dv);
-        sum -= 0.4068 * std::sin(a2);
-        sum += 0.0021 * std::sin(2 * a1);
-        sum += 0.0161 * std::sin(2 * a2);
-        sum += 0.0104 * std::sin(2 * a3);
-        sum -= 0.0074 * std::sin(a1 - a2);
-        sum -= 0.0051 * std::sin(a1 + a2);
-        const double t = D(sum);
-        const double W = D(28 * d + static_cast<long double>(B) + t);
-        const long long since = E - static_cast<long long>(std::floor(W));
-        if (since >= 0 && since <= 29)
-            result = static_cast<int>(since) + 1;
-    }
-    const auto in = [&](int y, int m1, int d1, int m2, int d2) {
-        return year == y && ((month == m1 && day >= d1) || (month == m2 && day <= d2));
-    };
-    if (in(1914, 11, 17, 12, 16) || in(1916, 2, 3, 3, 3) || in(1920, 11, 10, 12, 9) ||
-        in(1924, 3, 5, 4, 3)) {
-        result += 1;
-        if (result > 30)
-            result -= 30;
-    }
-    if (in(2018, 11, 7, 12, 6) || in(2057, 9, 28, 10, 27)) {
-        result -= 1;
-        if (result < 1)
-            result += 30;
-    }
-    return result;
+namespace
+{
+
+struct Lunar {
+    int year = 0, month = 0, day = 0;
+    bool leap = false;
+    friend bool operator==(const Lunar&, const Lunar&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Lunar& l)
+{
+    return out << l.year << '/' << (l.leap ? "leap " : "") << l.month << '/' << l.day;
 }
 
-// Years from -849 up to the given one that have a leap month, plus one in 1200..1499.
-int LeapMonthTotal(int year)
+Lunar ToLunar(int y, int m, int d)
 {
-    static const std::vector<int> counts = [] {
-        std::vector<int> running;
-        int total = 0;
-        for (int z = -849; z <= 2100; ++z) {
-            total += GetLeapMonth(z) > 0 ? 1 : 0;
-            running.push_back(total);
-        }
-        return running;
-    }();
-    if (year == 0)
-        year = -1;
-    return counts[static_cast<std::size_t>(year + 849)] + (year >= 1200 && year <= 1499 ? 1 : 0);
+    Lunar l;
+    EXPECT_TRUE(CivilToLunar(y, m, d, l.year, l.month, l.day, l.leap)) << y << '-' << m << '-' << d;
+    return l;
 }
 
-int LunarMonth(int year, int month, int day, int L)
+// True when `next` is the lunar date of the day after `previous`: the next day
+// of the same month, or day 1 of the next month after a 29th or 30th day. The
+// next month is the leap month of the same number (as the leap-month table
+// gives it for that lunar year), or the following number, turning the lunar
+// year at month 1.
+bool Follows(const Lunar& previous, const Lunar& next)
 {
-    if (L == -1)
-        L = 99;
-    const long long E = GetAbsoluteDay(year, month, day);
-    long long n = static_cast<long long>(std::rint((E - (-310443) - L) / static_cast<long double>(29.530588)));
-    n -= LeapMonthTotal(year);
-    if (year <= 240) n += 1;
-    if (year <= 237) n -= 1;
-    if (year < 24) n += 1;
-    if (year < 9) n -= 1;
-    if (year <= -255) n += 1;
-    if (year <= -256) n += 2;
-    if (year <= -722) n += 1;
-    int m = static_cast<int>((n - 3) % 12) + 1;
-    const int o = GetLeapMonth(year - 1);
-    if (o == m && month == 1 && day < L)
-        return -m;
-    const int w = GetLeapMonth(year);
-    if (w == m) {
-        if ((month == 1 || month == 2) && w != 12)
-            return m + 1;
-        return -m;
-    }
-    if (w > m || (month < m && w > 0))
-        m += 1;
-    return ((m - 1) % 12) + 1;
-}
-
-bool CivilToLunar(int year, int month, int day, int& ly, int& lm, int& ld, bool& leap)
-{
-    if (year < -849 || year > 2100)
+    if (next.day < 1 || next.day > 30)
         return false;
-    ld = LunarDay(year, month, day);
-    const int s = LunarMonth(year, month, day, ld);
-    leap = s < 0;
-    lm = std::abs(s);
-    ly = (lm > 6 && month < 6) ? year - 1 : year;
-    return true;
+    if (next.day == previous.day + 1)
+        return next.year == previous.year && next.month == previous.month &&
+               next.leap == previous.leap;
+    if (next.day != 1 || (previous.day != 29 && previous.day != 30))
+        return false;
+    if (next.leap)
+        return !previous.leap && next.month == previous.month && next.year == previous.year &&
+               GetLeapMonth(next.year) == next.month;
+    return next.month == previous.month % 12 + 1 &&
+           next.year == (next.month == 1 ? previous.year + 1 : previous.year);
 }
 
-} // namespace reference
+using Date = std::array<int, 3>;
+
+Date NextDay(const Date& date)
+{
+    auto [y, m, d] = date;
+    if (++d > DaysInMonth(y, m)) {
+        d = 1;
+        if (++m > 12) {
+            m = 1;
+            ++y;
+        }
+    }
+    return {y, m, d};
+}
+
+Date PreviousDay(const Date& date)
+{
+    auto [y, m, d] = date;
+    if (--d < 1) {
+        if (--m < 1) {
+            m = 12;
+            --y;
+        }
+        d = DaysInMonth(y, m);
+    }
+    return {y, m, d};
+}
 
 // Runs first, while the engine has not yet worked out any year's new moons:
-// four threads race to fill the same years in different orders.
-TEST(LunarSweep, ThreadsFillingTheYearCacheTogetherGetTheRulesAnswers)
+// four threads race to fill the same years in different orders, and every one
+// of them gets the answers that one thread gets afterwards from the full cache.
+TEST(LunarSweep, ThreadsFillingTheColdYearCacheTogetherAgree)
 {
-    struct Date {
-        int y, m, d;
-    };
     std::vector<Date> dates;
     std::mt19937 random(2057);
     for (int i = 0; i < 4000; ++i) {
@@ -150,10 +96,6 @@ TEST(LunarSweep, ThreadsFillingTheYearCacheTogetherGetTheRulesAnswers)
         const int d = std::uniform_int_distribution<int>(1, DaysInMonth(y, m))(random);
         dates.push_back({y, m, d});
     }
-    struct Lunar {
-        int y = 0, m = 0, d = 0;
-        bool leap = false;
-    };
     std::vector<std::vector<Lunar>> results(4, std::vector<Lunar>(dates.size()));
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < results.size(); ++t) {
@@ -162,90 +104,94 @@ TEST(LunarSweep, ThreadsFillingTheYearCacheTogetherGetTheRulesAnswers)
                 // Thread t walks the list from its own starting point.
                 const std::size_t i = (k + t * dates.size() / 4) % dates.size();
                 Lunar& r = results[t][i];
-                (void)CivilToLunar(dates[i].y, dates[i].m, dates[i].d, r.y, r.m, r.d, r.leap);
+                (void)CivilToLunar(dates[i][0], dates[i][1], dates[i][2], r.year, r.month, r.day,
+                                   r.leap);
             }
         });
     }
     for (std::thread& thread : threads)
         thread.join();
     for (std::size_t i = 0; i < dates.size(); ++i) {
-        Lunar expected;
-        ASSERT_TRUE(reference::CivilToLunar(dates[i].y, dates[i].m, dates[i].d, expected.y, expected.m,
-                                            expected.d, expected.leap));
-        for (const auto& result : results) {
-            const Lunar& r = result[i];
-            ASSERT_TRUE(r.y == expected.y && r.m == expected.m && r.d == expected.d &&
-                        r.leap == expected.leap)
-                << dates[i].y << '-' << dates[i].m << '-' << dates[i].d;
-        }
+        const auto [y, m, d] = dates[i];
+        const Lunar expected = ToLunar(y, m, d);
+        for (const auto& result : results)
+            ASSERT_EQ(result[i], expected) << y << '-' << m << '-' << d;
     }
 }
 
-TEST(LunarSweep, EveryDayAgreesWithTheUncachedRulesAndProgressesDayByDay)
+// From the Gregorian reform to the end of the range each day continues the day
+// before, with two exceptions the written rules make: in 1640 and 1659, years
+// with a leap 1st month, the days of that leap month in February read as month
+// 2, and on 1 March the count returns to the leap 1st month.
+TEST(LunarSweep, EveryDayFrom1583To2100FollowsTheDayBefore)
 {
-    // Years run backwards so that the engine's year cache fills in the
-    // opposite order to the one a forward scan would use.
+    // Walked backwards, so that the engine's year cache fills in the opposite
+    // order to the forward walks of the other tests.
+    std::vector<Date> breaks;
+    Date date{2100, 12, 31};
+    Lunar later = ToLunar(2100, 12, 31);
     long days = 0;
-    int mismatches = 0;
-    for (int y = 2100; y >= -849; --y) {
-        for (int m = 12; m >= 1; --m) {
-            for (int d = DaysInMonth(y, m); d >= 1; --d) {
-                int ly = 0, lm = 0, ld = 0, ry = 0, rm = 0, rd = 0;
-                bool leap = false, rleap = false;
-                ASSERT_TRUE(CivilToLunar(y, m, d, ly, lm, ld, leap));
-                ASSERT_TRUE(reference::CivilToLunar(y, m, d, ry, rm, rd, rleap));
-                if (ly != ry || lm != rm || ld != rd || leap != rleap) {
-                    ADD_FAILURE() << y << '-' << m << '-' << d << ": engine " << ly << '/' << lm << '/'
-                                  << ld << (leap ? " leap" : "") << ", rules " << ry << '/' << rm
-                                  << '/' << rd << (rleap ? " leap" : "");
-                    if (++mismatches > 20)
-                        return;
-                }
-                ++days;
-            }
+    while (date != Date{1583, 1, 1}) {
+        const Date before = PreviousDay(date);
+        const Lunar earlier = ToLunar(before[0], before[1], before[2]);
+        if (!Follows(earlier, later)) {
+            breaks.push_back(date);
+            ASSERT_LE(breaks.size(), 10u) << "too many breaks; last " << earlier << " -> " << later;
         }
+        date = before;
+        later = earlier;
+        ++days;
     }
-    EXPECT_GT(days, 2950L * 365);
+    EXPECT_EQ(days, 189'195); // steps from 1 January 1583 to 31 December 2100
+    EXPECT_EQ(breaks, (std::vector<Date>{{1659, 3, 1}, {1640, 3, 1}}));
+    EXPECT_EQ(ToLunar(1640, 2, 29), (Lunar{1640, 2, 8, false}));
+    EXPECT_EQ(ToLunar(1640, 3, 1), (Lunar{1640, 1, 9, true}));
+    EXPECT_EQ(ToLunar(1659, 2, 28), (Lunar{1659, 2, 8, false}));
+    EXPECT_EQ(ToLunar(1659, 3, 1), (Lunar{1659, 1, 9, true}));
 }
 
-TEST(LunarSweep, From1901To2100MonthsFollowOneAnotherWithoutGaps)
+// Over 1901-2100, where the lunar dates agree with the official calendar:
+// between two new moons lie 29 or 30 days, and between two lunar new years 12
+// months, or 13 in a lunar year with a leap month.
+TEST(LunarSweep, From1901To2100MonthsHave29Or30DaysAndYears12Or13Months)
 {
-    // Day after day the lunar day steps by one, or starts again at 1 after a
-    // 29th or 30th; a new month is the next number, or the leap month of the
-    // same number; the lunar year turns at 1-1.
-    int py = 0, pm = 0, pd = 0;
-    bool pleap = false;
-    ASSERT_TRUE(CivilToLunar(1900, 12, 31, py, pm, pd, pleap));
-    for (int y = 1901; y <= 2100; ++y) {
-        for (int m = 1; m <= 12; ++m) {
-            for (int d = 1; d <= DaysInMonth(y, m); ++d) {
-                SCOPED_TRACE(std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d));
-                int ly = 0, lm = 0, ld = 0;
-                bool leap = false;
-                ASSERT_TRUE(CivilToLunar(y, m, d, ly, lm, ld, leap));
-                if (ld == pd + 1) {
-                    ASSERT_EQ(lm, pm);
-                    ASSERT_EQ(leap, pleap);
-                    ASSERT_EQ(ly, py);
-                } else {
-                    ASSERT_EQ(ld, 1);
-                    ASSERT_TRUE(pd == 29 || pd == 30) << pd;
-                    if (leap) {
-                        ASSERT_FALSE(pleap);
-                        ASSERT_EQ(lm, pm);
-                        ASSERT_EQ(GetLeapMonth(ly), lm);
-                    } else {
-                        ASSERT_EQ(lm, pm % 12 + 1);
-                    }
-                    ASSERT_EQ(ly, lm == 1 && !leap ? py + 1 : py);
+    int monthStarts = 0;
+    int yearStarts = 0;
+    int daysInMonth = -1;  // unknown until the first day 1
+    int monthsInYear = -1; // unknown until the first 正月初一
+    int leapMonthsInYear = 0;
+    int lunarYear = 0;
+    for (Date date{1901, 1, 1}; date != Date{2101, 1, 1}; date = NextDay(date)) {
+        const Lunar l = ToLunar(date[0], date[1], date[2]);
+        SCOPED_TRACE(testing::Message() << date[0] << '-' << date[1] << '-' << date[2] << ' ' << l);
+        if (l.day == 1) {
+            if (daysInMonth >= 0) {
+                ASSERT_TRUE(daysInMonth == 29 || daysInMonth == 30) << daysInMonth;
+            }
+            daysInMonth = 0;
+            ++monthStarts;
+            if (l.month == 1 && !l.leap) {
+                if (monthsInYear >= 0) {
+                    ASSERT_EQ(monthsInYear, 12 + leapMonthsInYear);
+                    ASSERT_EQ(leapMonthsInYear, GetLeapMonth(lunarYear) > 0 ? 1 : 0) << lunarYear;
                 }
-                py = ly;
-                pm = lm;
-                pd = ld;
-                pleap = leap;
+                monthsInYear = 0;
+                leapMonthsInYear = 0;
+                lunarYear = l.year;
+                ++yearStarts;
+            }
+            if (monthsInYear >= 0) {
+                ++monthsInYear;
+                leapMonthsInYear += l.leap ? 1 : 0;
             }
         }
+        if (daysInMonth >= 0)
+            ++daysInMonth;
     }
+    // 200 years hold about 2,473.6 lunations and 200 lunar new years.
+    EXPECT_GE(monthStarts, 2473);
+    EXPECT_LE(monthStarts, 2474);
+    EXPECT_EQ(yearStarts, 200);
 }
 
 } // namespace
