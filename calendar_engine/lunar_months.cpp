@@ -135,7 +135,7 @@ struct DayCorrection {
 // clang-format off
 constexpr std::array<DayCorrection, 6> kDayCorrections = {{
     // Before 1929 China reckoned by Beijing local mean time, 7 h 45 min 40 s
-    // ahead of universal time; on UTC+8 these three new moons fall minutes
+    // ahead of universal time; on UTC+8 these four new moons fall minutes
     // after midnight, a day later than the calendar of the time.
     {1914, 11, 17, 12, 16, +1},
     {1916,  2,  3,  3,  3, +1},
