@@ -3,6 +3,8 @@
 #include "annotations/day_serial.h"
 #include "app/communal/day_notes.h"
 #include "app/communal/promotion.h"
+#include "app/ical/calendar_events.h"
+#include "app/ical/ical_writer.h"
 #include "app/ui/application.h"
 #include "app/ui/banners.h"
 #include "month_view/chn_calendar.h"
@@ -13,12 +15,20 @@
 #include "platform/qt/skin_panel.h"
 #include "platform/qt/status_bar.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <ctime>
+#include <memory>
 
 namespace tarnel
 {
@@ -127,6 +137,10 @@ void TfrmAd::CreateComponents()
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Tab moves on to the buttons; the memo takes Enter but not Tab.
     Memo1->setTabChangesFocus(true);
+    // The memo's own editing menu, with the export below it.
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Memo1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { ShowMemoMenu(pos); });
     notesLayout->addWidget(Memo1);
     notesLayout->addStretch(1);
 
@@ -292,6 +306,59 @@ void TfrmAd::Button2Click(QObject*)
 {
     DeleteNote(); // a failed delete throws before the reload: the memo keeps its text
     readconf();
+}
+
+void TfrmAd::ShowMemoMenu(const QPoint& viewportPos)
+{
+    const std::unique_ptr<QMenu> menu(Memo1->createStandardContextMenu());
+    menu->setObjectName(QStringLiteral("MemoMenu"));
+    menu->addSeparator();
+    QAction* exportItem = menu->addAction(QStringLiteral("导出为 iCalendar 文件…"));
+    exportItem->setObjectName(QStringLiteral("ExportICalendarItem"));
+    connect(exportItem, &QAction::triggered, this,
+            [this] { RunGuarded([this] { ExportICalendarClick(); }); });
+    // Scroll areas report the position on their viewport.
+    menu->exec(Memo1->viewport()->mapToGlobal(viewportPos));
+}
+
+namespace
+{
+
+int ShownYear(const TChnCalendar* calendar)
+{
+    return SelectedDate(calendar).year;
+}
+
+} // namespace
+
+void TfrmAd::ExportICalendarClick()
+{
+    const int year = ShownYear(ChnCalendar1);
+    const QString suggested =
+        QDir::home().filePath(QStringLiteral("tarnel-%1-%2.ics").arg(year).arg(year + 1));
+    QString path;
+    if (ChooseExportFile) {
+        path = ChooseExportFile(suggested);
+    } else {
+        QFileDialog dialog(this, QStringLiteral("导出为 iCalendar 文件"), suggested,
+                           QStringLiteral("iCalendar 文件 (*.ics);;所有文件 (*)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("ics"));
+        dialog.selectFile(suggested);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().constFirst();
+    }
+    if (!path.isEmpty())
+        ExportICalendar(QFile::encodeName(path).toStdString());
+}
+
+void TfrmAd::ExportICalendar(const std::string& path)
+{
+    const int year = ShownYear(ChnCalendar1);
+    // The window's notes file, the one the memo reads and writes.
+    const std::vector<CalendarEvent> events =
+        CollectEvents({year, year + 1, EventKinds::All()}, DayNotes().All());
+    ReplaceFileContents(path, ToICalendar(events, std::time(nullptr)));
 }
 
 void TfrmAd::FormShow(QObject*)

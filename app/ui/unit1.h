@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 class QLabel;
@@ -70,6 +71,17 @@ class TfrmAd : public QWidget
     void Button2Click(QObject* Sender);
     // Loads the note of the selected date into the memo; unsaved edits go.
     void readconf();
+    // The memo's context menu item "导出为 iCalendar 文件…": asks for a file
+    // name and exports the shown year and the next (ExportICalendar).
+    void ExportICalendarClick();
+    // Writes festivals, solar terms and the day notes of the shown year and
+    // the next as an iCalendar file, replacing the file in one step. Throws
+    // "Unable to write to <path>: <reason>"; an older file is then unchanged.
+    void ExportICalendar(const std::string& path);
+
+    // Asks where to save the export; an empty result cancels. Empty: the
+    // save dialog. Tests answer it themselves.
+    std::function<QString(const QString& suggestedPath)> ChooseExportFile;
 
     [[nodiscard]] const std::string& AppTag() const { return FAppTag; }
 
@@ -81,6 +93,7 @@ class TfrmAd : public QWidget
     void CreateComponents();
     void SetCalendarProperties();
     void PlaceMemoBanner();
+    void ShowMemoMenu(const QPoint& viewportPos);
     void DeleteNote();
 
     std::string FAppTag;

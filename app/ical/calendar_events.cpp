@@ -1,0 +1,219 @@
+#include "app/ical/calendar_events.h"
+
+#include "annotations/chn_cal.h"
+#include "annotations/day_serial.h"
+#include "calendar_engine/calendar_engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+#include <tuple>
+
+namespace tarnel
+{
+namespace
+{
+
+// "yyyymmdd", the date part of every identifier.
+std::string DateStamp(const CivilDate& date)
+{
+    return NoteKey(date.year, date.month, date.day);
+}
+
+std::string Uid(const CivilDate& date, std::string_view kind, std::string_view name)
+{
+    std::string uid = DateStamp(date);
+    uid += '-';
+    uid += kind;
+    if (!name.empty()) {
+        uid += '-';
+        uid += name;
+    }
+    uid += "@tarnel";
+    return uid;
+}
+
+// "农历丙午年正月初一": the lunar year by its stem and branch (the lunar year
+// turns at 春节, not at 立春), the month as the month view names it ("闰"
+// before a leap month's number) and the day.
+std::string LunarDateText(const TChnCal& record)
+{
+    std::string month = record.LunarMonthName;
+    if (month.starts_with("闰"))
+        month += "月"; // the grid's two-character form "闰四" reads "闰四月" in a sentence
+    return "农历" + GetStemBranchName(YearToCycle(record.LunarYear)) + "年" + month +
+           record.LunarDayName;
+}
+
+void AddFestivals(int fromYear, int toYear, std::vector<CalendarEvent>& out)
+{
+    TChnCal record;
+    for (int year = fromYear; year <= toYear; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            const int days = GregorianDaysInMonth(year, month);
+            for (int day = 1; day <= days; ++day) {
+                record.SetDate(EncodeDate(year, month, day));
+                if (record.Holiday.empty() && record.CnHoliday.empty())
+                    continue;
+                const CivilDate date{year, month, day};
+                // A Gregorian and a lunar festival can share a day (国庆节
+                // and 中秋节): one event each.
+                for (const std::string* name : {&record.Holiday, &record.CnHoliday}) {
+                    if (name->empty())
+                        continue;
+                    CalendarEvent e;
+                    e.kind = EventKind::Festival;
+                    e.uid = Uid(date, "festival", *name);
+                    e.summary = *name;
+                    e.description = LunarDateText(record);
+                    e.category = "节日";
+                    e.date = date;
+                    out.push_back(std::move(e));
+                }
+            }
+        }
+    }
+}
+
+// The day after a date, proleptic Gregorian.
+CivilDate NextDay(CivilDate date)
+{
+    if (++date.day > GregorianDaysInMonth(date.year, date.month)) {
+        date.day = 1;
+        if (++date.month > 12) {
+            date.month = 1;
+            ++date.year;
+        }
+    }
+    return date;
+}
+
+void AddTerms(int fromYear, int toYear, std::vector<CalendarEvent>& out)
+{
+    for (int year = fromYear; year <= toYear; ++year) {
+        for (int index = 0; index < 24; ++index) {
+            int month = 0, day = 0, hour = 0, minute = 0;
+            if (!GetSolarTermDate(year, index, month, day, hour, minute))
+                continue; // not within these years
+            CivilDate date{year, month, day};
+            // The formula rounds the minute without carrying it, so 59.5
+            // minutes or more arrive as minute 60 of the hour; a clock time
+            // needs the carry, which may run into the next day.
+            if (minute >= 60) {
+                minute -= 60;
+                if (++hour >= 24) {
+                    hour -= 24;
+                    date = NextDay(date);
+                }
+            }
+            // Term index 0 is 小寒; the name table starts at 立春.
+            const std::string name = GetSolarTermName((index + 22) % 24);
+            CalendarEvent e;
+            e.kind = EventKind::Term;
+            e.uid = Uid(date, "term", name);
+            e.summary = name;
+            char beijing[64];
+            std::snprintf(beijing, sizeof beijing, "北京时间 %d年%d月%d日 %02d:%02d", date.year,
+                          date.month, date.day, hour, minute);
+            e.description = beijing;
+            e.category = "节气";
+            e.date = date;
+            e.hour = hour;
+            e.minute = minute;
+            out.push_back(std::move(e));
+        }
+    }
+}
+
+// The first line of a note that has more than blanks on it, without the
+// blanks around it: a note may begin with an empty line.
+std::string NoteSummary(std::string_view text)
+{
+    constexpr std::string_view blanks = " \t\r";
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        const size_t first = line.find_first_not_of(blanks);
+        if (first != std::string_view::npos) {
+            line.remove_prefix(first);
+            line.remove_suffix(line.size() - line.find_last_not_of(blanks) - 1);
+            return std::string(line);
+        }
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return "记事";
+}
+
+void AddNotes(int fromYear, int toYear, const std::vector<DayNote>& notes,
+              std::vector<CalendarEvent>& out)
+{
+    for (const DayNote& note : notes) {
+        if (note.date.year < fromYear || note.date.year > toYear)
+            continue;
+        CalendarEvent e;
+        e.kind = EventKind::Note;
+        const CivilDate date{note.date.year, note.date.month, note.date.day};
+        e.uid = Uid(date, "note", {});
+        e.description = CleanEventText(note.text);
+        e.summary = NoteSummary(e.description);
+        e.category = "记事";
+        e.date = date;
+        e.busy = false;
+        out.push_back(std::move(e));
+    }
+}
+
+std::tuple<int, int, int> DayKey(const CivilDate& d)
+{
+    return {d.year, d.month, d.day};
+}
+
+} // namespace
+
+std::string CleanEventText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else if (c >= 0x20 && c != 0x7F) {
+            out += static_cast<char>(c);
+        } else if (c == '\n' || c == '\t') {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::vector<CalendarEvent> CollectEvents(const EventRequest& request,
+                                         const std::vector<DayNote>& notes)
+{
+    std::vector<CalendarEvent> events;
+    const int from = request.fromYear;
+    const int to = request.toYear;
+    const int calendarFrom = std::max(from, kFirstEventYear);
+    const int calendarTo = std::min(to, kLastEventYear);
+    if (request.kinds.Has(EventKind::Festival))
+        AddFestivals(calendarFrom, calendarTo, events);
+    if (request.kinds.Has(EventKind::Term))
+        AddTerms(calendarFrom, calendarTo, events);
+    if (request.kinds.Has(EventKind::Note))
+        AddNotes(from, to, notes, events);
+    // Date order, and within a day the order of EventKind; the stable sort
+    // keeps a day's festivals in the order they were found (Gregorian first).
+    std::stable_sort(events.begin(), events.end(),
+                     [](const CalendarEvent& a, const CalendarEvent& b) {
+                         if (DayKey(a.date) != DayKey(b.date))
+                             return DayKey(a.date) < DayKey(b.date);
+                         return static_cast<int>(a.kind) < static_cast<int>(b.kind);
+                     });
+    return events;
+}
+
+} // namespace tarnel

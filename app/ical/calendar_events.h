@@ -1,0 +1,89 @@
+// The facts of the Chinese calendar as events for other calendar programs:
+// festivals and day notes as all-day events, the 24 solar terms as short
+// timed events at their moment (described in Beijing time). Plain data, ready for any writer (see
+// ical_writer.h); nothing here knows a file format.
+//
+// Every event carries an identifier derived from the fact alone (date, kind
+// and name), never from the moment of export, so that importing a later
+// export updates the events of an earlier one instead of duplicating them:
+//   20260217-festival-春节@tarnel   20261222-term-冬至@tarnel   20260301-note@tarnel
+#pragma once
+
+#include "annotations/day_serial.h"
+#include "app/communal/day_notes.h"
+
+#include <string>
+#include <vector>
+
+namespace tarnel
+{
+
+enum class EventKind { Festival, Term, Holiday, Note };
+
+// A set of kinds, one bit per EventKind.
+class EventKinds
+{
+  public:
+    constexpr EventKinds() = default;
+    [[nodiscard]] static constexpr EventKinds All()
+    {
+        EventKinds k;
+        k.bits_ = 0xF;
+        return k;
+    }
+    constexpr EventKinds& Add(EventKind kind)
+    {
+        bits_ |= Bit(kind);
+        return *this;
+    }
+    [[nodiscard]] constexpr bool Has(EventKind kind) const { return (bits_ & Bit(kind)) != 0; }
+    [[nodiscard]] constexpr bool Empty() const { return bits_ == 0; }
+    friend constexpr bool operator==(EventKinds, EventKinds) = default;
+
+  private:
+    static constexpr unsigned Bit(EventKind kind) { return 1u << static_cast<unsigned>(kind); }
+    unsigned bits_ = 0;
+};
+
+// The years for which festivals and solar terms are exported: the lunar
+// conversion and the term formula serve them with the Gregorian calendar
+// throughout, and every year of them has all 24 terms on its own dates.
+inline constexpr int kFirstEventYear = 1901;
+inline constexpr int kLastEventYear = 2100;
+
+struct CalendarEvent {
+    EventKind kind = EventKind::Festival;
+    std::string uid;
+    std::string summary;
+    std::string description; // may be empty
+    std::string category;    // 节日, 节气, 休班 or 记事
+    CivilDate date;          // the day of an all-day event; the day of the moment otherwise
+    // Timed events only (hour >= 0): the moment in Beijing time, UTC+8 all
+    // year, as the term formula gives it.
+    int hour = -1;
+    int minute = 0;
+    bool busy = false; // shown as busy time (a working day), else free
+
+    [[nodiscard]] bool Timed() const { return hour >= 0; }
+};
+
+struct EventRequest {
+    int fromYear = 0; // Gregorian years, both included
+    int toYear = 0;
+    EventKinds kinds = EventKinds::All();
+};
+
+// The events of the years fromYear..toYear, in date order (and within a day
+// festivals, terms, rest and working days, notes). Festivals and terms are
+// given for the part of the range within kFirstEventYear..kLastEventYear;
+// notes for every note dated inside the range. `notes` is only read when
+// the request asks for notes.
+[[nodiscard]] std::vector<CalendarEvent> CollectEvents(const EventRequest& request,
+                                                       const std::vector<DayNote>& notes = {});
+
+// A text as an event's summary or description may carry it: control
+// characters other than the tab and the line break are dropped (a calendar
+// file cannot hold them), line breaks become "\n".
+[[nodiscard]] std::string CleanEventText(std::string_view text);
+
+} // namespace tarnel

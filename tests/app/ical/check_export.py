@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Reads `tarnel-cal ics` exports with Python's icalendar package, an
+implementation independent of the libical that writes them, and checks what
+a calendar program importing them would see.
+
+usage: check_export.py TARNEL_CAL
+"""
+import datetime
+import os
+import subprocess
+import sys
+import tempfile
+
+import icalendar
+
+TOOL = sys.argv[1]
+UTC = datetime.timezone.utc
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+
+
+def run(*args, stdin=None, env=None):
+    result = subprocess.run([TOOL, *args], input=stdin, capture_output=True, env=env)
+    if result.returncode != 0:
+        sys.exit(f"{' '.join(args)}: exit {result.returncode}: {result.stderr.decode()}")
+    return result.stdout
+
+
+def events_of(data):
+    calendar = icalendar.Calendar.from_ical(data)
+    return [c for c in calendar.walk("VEVENT")]
+
+
+def kind(event):
+    # yyyymmdd-KIND[-name]@tarnel
+    return str(event["UID"]).split("@")[0].split("-")[1]
+
+
+def beijing_terms_utc(year):
+    """The terms of `tarnel-cal terms YEAR` (UTC+8, minute not carried) as UTC."""
+    moments = {}
+    for line in run("terms", str(year)).decode().splitlines():
+        _, month, day, hour, minute, name = line.split("\t")
+        local = datetime.datetime(year, int(month), int(day), int(hour)) + datetime.timedelta(
+            minutes=int(minute))
+        moments[name] = (local - datetime.timedelta(hours=8)).replace(tzinfo=UTC)
+    return moments
+
+
+with tempfile.TemporaryDirectory() as folder:
+    notes = os.path.join(folder, "config.ini")
+    note = "开会, 三楼; 带上资料\n第二行 🎉 \\ 完"
+    run("notes", "set", "2026-03-01", "--file", notes, stdin=note.encode())
+    run("notes", "set", "2025-12-31", "--file", notes, stdin=b"outside the range")
+
+    out = os.path.join(folder, "2026.ics")
+    run("ics", "--from", "2026", "--to", "2026", "--file", notes, "-o", out)
+    with open(out, "rb") as f:
+        first = f.read()
+    second = run("ics", "--from=2026", "--to=2026", "--file", notes)
+    events = events_of(first)
+
+    # Counts per kind: the 24 terms; 18 Gregorian festivals and 8 lunar ones
+    # (one 腊八, in January); the one note inside the year.
+    counts = {}
+    for e in events:
+        counts[kind(e)] = counts.get(kind(e), 0) + 1
+    check(counts.get("term") == 24, f"terms: {counts.get('term')}")
+    check(counts.get("festival") == 26, f"festivals: {counts.get('festival')}")
+    check(counts.get("note") == 1, f"notes: {counts.get('note')}")
+
+    by_uid = {str(e["UID"]): e for e in events}
+    check(len(by_uid) == len(events), "a UID appears twice")
+
+    spring = by_uid.get("20260217-festival-春节@tarnel")
+    check(spring is not None, "no 春节 on 17 February 2026")
+    if spring is not None:
+        check(spring["DTSTART"].dt == datetime.date(2026, 2, 17), f"春节 {spring['DTSTART'].dt}")
+        check(spring["DTEND"].dt == datetime.date(2026, 2, 18), f"春节 ends {spring['DTEND'].dt}")
+        check(str(spring["SUMMARY"]) == "春节", "春节 summary")
+        check(str(spring["DESCRIPTION"]) == "农历丙午年正月初一", str(spring["DESCRIPTION"]))
+        check(str(spring["TRANSP"]) == "TRANSPARENT", "春节 shown as busy")
+
+    # 冬至 2026: the December solstice, 21 December 20:50 UTC (04:50 on the
+    # 22nd in Beijing) by the published almanac; the term formula is good to
+    # a few minutes. Written as an instant in UTC, described in Beijing time.
+    solstice = by_uid.get("20261222-term-冬至@tarnel")
+    check(solstice is not None, "no 冬至 on 22 December 2026")
+    if solstice is not None:
+        moment = solstice["DTSTART"].dt
+        check(moment.tzinfo is not None and moment.utcoffset() == datetime.timedelta(0),
+              f"冬至 not in UTC: {moment!r}")
+        beijing = moment.astimezone(datetime.timezone(datetime.timedelta(hours=8)))
+        check(abs(beijing.replace(tzinfo=None) - datetime.datetime(2026, 12, 22, 4, 50)) <=
+              datetime.timedelta(minutes=5), f"冬至 at {beijing} Beijing time")
+        check(str(solstice["DESCRIPTION"]) == beijing.strftime("北京时间 %Y年12月22日 %H:%M"),
+              f"冬至 described as {str(solstice['DESCRIPTION'])}")
+        almanac = datetime.datetime(2026, 12, 21, 20, 50, tzinfo=UTC)
+        check(abs(moment.astimezone(UTC) - almanac) <= datetime.timedelta(minutes=5),
+              f"冬至 at {moment.astimezone(UTC)} UTC")
+
+    note_event = by_uid.get("20260301-note@tarnel")
+    check(note_event is not None, "no note on 1 March 2026")
+    if note_event is not None:
+        check(str(note_event["DESCRIPTION"]) == note,
+              f"note came back as {str(note_event['DESCRIPTION'])!r}")
+        check(str(note_event["SUMMARY"]) == "开会, 三楼; 带上资料", "note summary")
+        check(note_event["DTSTART"].dt == datetime.date(2026, 3, 1), "note date")
+
+    # A second export names the same events the same way.
+    check(sorted(by_uid) == sorted(str(e["UID"]) for e in events_of(second)),
+          "two exports differ in their UIDs")
+
+    # Every term of 2026 and of a year of China's summer time (1988) is the
+    # instant the formula gives.
+    for year in (1988, 2026):
+        expected = beijing_terms_utc(year)
+        terms = events_of(run("ics", "--from", str(year), "--to", str(year), "--only", "terms"))
+        check(len(terms) == 24, f"{year}: {len(terms)} terms")
+        for e in terms:
+            name = str(e["SUMMARY"])
+            got = e["DTSTART"].dt.astimezone(UTC)
+            check(got == expected[name], f"{year} {name}: {got} instead of {expected[name]}")
+            check(e["DTEND"].dt - e["DTSTART"].dt == datetime.timedelta(minutes=30),
+                  f"{year} {name}: not 30 minutes")
+
+    # An unwritable target is an error that leaves no file behind.
+    bad = os.path.join(out, "inside-a-file.ics")
+    result = subprocess.run([TOOL, "ics", "--file", notes, "-o", bad], capture_output=True)
+    check(result.returncode == 1 and b"Unable to write to" in result.stderr,
+          f"unwritable target: exit {result.returncode} {result.stderr!r}")
+    check(sorted(os.listdir(folder)) == [".config.ini.lock", "2026.ics", "config.ini"],
+          f"left behind: {sorted(os.listdir(folder))}")
+
+for message in failures:
+    print("FAIL:", message)
+if failures:
+    sys.exit(1)
+print("ok")

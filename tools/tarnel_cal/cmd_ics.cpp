@@ -1,0 +1,193 @@
+// tarnel-cal ics: the festivals, solar terms and day notes of a range of
+// years as an iCalendar file, for calendar programs that know nothing of the
+// Chinese calendar. Importing a newer export again updates the events
+// instead of doubling them: every event's UID follows from its fact alone.
+#include "command.h"
+#include "data_folder.h"
+
+#include "app/communal/day_notes.h"
+#include "app/ical/calendar_events.h"
+#include "app/ical/ical_writer.h"
+
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarnel::cli
+{
+namespace
+{
+
+constexpr std::string_view kUsage =
+    "usage: tarnel-cal ics [--from YEAR] [--to YEAR] [--only KINDS] [-o FILE] [--file NOTES]\n";
+
+int UsageError(std::string_view message)
+{
+    std::fprintf(stderr, "tarnel-cal ics: %.*s\n%.*s", int(message.size()), message.data(),
+                 int(kUsage.size()), kUsage.data());
+    return 2;
+}
+
+std::optional<int> ParseYear(std::string_view text)
+{
+    int year = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), year);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return year;
+}
+
+// "festivals,terms,notes": a comma-separated list of kinds, each at least once.
+std::optional<EventKinds> ParseKinds(std::string_view list, std::string& bad)
+{
+    EventKinds kinds;
+    while (true) {
+        const size_t comma = list.find(',');
+        const std::string_view word = list.substr(0, comma);
+        if (word == "festivals")
+            kinds.Add(EventKind::Festival);
+        else if (word == "terms")
+            kinds.Add(EventKind::Term);
+        else if (word == "notes")
+            kinds.Add(EventKind::Note);
+        else {
+            bad = std::string(word);
+            return std::nullopt;
+        }
+        if (comma == std::string_view::npos)
+            break;
+        list.remove_prefix(comma + 1);
+    }
+    return kinds;
+}
+
+int ThisYear()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return local.tm_year + 1900;
+}
+
+int RunIcs(std::span<char* const> args)
+{
+    std::optional<int> from, to;
+    std::optional<std::string> output, notesFile;
+    EventKinds kinds = EventKinds::All();
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view value;
+        bool hasValue = false;
+        const auto option = [&](std::string_view name) {
+            if (arg == name) {
+                hasValue = i + 1 < args.size();
+                if (hasValue)
+                    value = args[++i];
+                return true;
+            }
+            if (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
+                arg[name.size()] == '=') {
+                value = arg.substr(name.size() + 1);
+                hasValue = true;
+                return true;
+            }
+            return false;
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+            return 0;
+        }
+        if (option("--from") || option("--to")) {
+            const bool isFrom = arg.starts_with("--from");
+            if (!hasValue)
+                return UsageError(std::string(isFrom ? "--from" : "--to") + " needs a year");
+            const std::optional<int> year = ParseYear(value);
+            if (!year || *year < 1 || *year > 9999)
+                return UsageError("not a year (1-9999): '" + std::string(value) + "'");
+            (isFrom ? from : to) = *year;
+        } else if (option("--only")) {
+            std::string bad;
+            const std::optional<EventKinds> parsed =
+                hasValue ? ParseKinds(value, bad) : std::nullopt;
+            if (!parsed)
+                return UsageError("--only takes festivals,terms,notes; not '" + bad + "'");
+            kinds = *parsed;
+        } else if (option("-o") || option("--output")) {
+            if (!hasValue || value.empty())
+                return UsageError("-o needs a file name");
+            output = std::string(value);
+        } else if (option("--file")) {
+            if (!hasValue || value.empty())
+                return UsageError("--file needs a path");
+            notesFile = std::string(value);
+        } else {
+            return UsageError("unexpected argument '" + std::string(arg) + "'");
+        }
+    }
+
+    // This year and the next, unless told otherwise; a lone --to ends the
+    // range that starts this year (or at --to itself when that is earlier).
+    if (!from)
+        from = to ? std::min(ThisYear(), *to) : ThisYear();
+    const bool toGiven = to.has_value();
+    if (!to)
+        to = *from + 1;
+    if (*from > *to)
+        return UsageError("--from " + std::to_string(*from) + " comes after --to " +
+                          std::to_string(*to));
+    const bool calendarFacts = kinds.Has(EventKind::Festival) || kinds.Has(EventKind::Term);
+    if (calendarFacts && (*from < kFirstEventYear || *to > kLastEventYear)) {
+        // A default --to one year past the end is only trimmed.
+        if (!toGiven && *to == kLastEventYear + 1 && *from >= kFirstEventYear &&
+            *from <= kLastEventYear)
+            to = kLastEventYear;
+        else
+            return UsageError("festivals and solar terms cover the years " +
+                              std::to_string(kFirstEventYear) + "-" +
+                              std::to_string(kLastEventYear) + " (use --only notes for others)");
+    }
+
+    try {
+        std::vector<DayNote> notes;
+        if (kinds.Has(EventKind::Note))
+            notes = DayNotes(notesFile ? *notesFile : WindowDataFolder() + std::string(kNotesFileName)).All();
+        const std::vector<CalendarEvent> events = CollectEvents({*from, *to, kinds}, notes);
+        const std::string text = ToICalendar(events, std::time(nullptr));
+        if (!output || *output == "-") {
+            if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+                std::fflush(stdout) != 0) {
+                std::fprintf(stderr, "tarnel-cal ics: error writing standard output\n");
+                return 1;
+            }
+        } else {
+            ReplaceFileContents(*output, text);
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tarnel-cal ics: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
+
+const bool registered = RegisterCommand({
+    "ics",
+    "ics [--from YEAR] [--to YEAR] [--only KINDS] [-o FILE] [--file NOTES]",
+    "Writes an iCalendar (RFC 5545) file for calendar programs to import or\n"
+    "subscribe to: festivals (all-day, the lunar date as description), the 24\n"
+    "solar terms (30-minute events at their moment, Beijing time, TZID\n"
+    "Asia/Shanghai) and the day notes (all-day; summary the first line).\n"
+    "Years: --from and --to, both included (default this year and the next);\n"
+    "festivals and terms exist for 1901-2100. KINDS: a comma-separated list of\n"
+    "festivals,terms,notes (default all). -o FILE replaces FILE in one step\n"
+    "(default standard output). Notes come from the file `notes` uses (--file\n"
+    "or TARNEL_DATA_DIR as there). UIDs follow the date and the fact, so a new\n"
+    "export updates an old import instead of doubling it.",
+    RunIcs,
+});
+
+} // namespace
+} // namespace tarnel::cli
