@@ -125,6 +125,30 @@ void AddTerms(int fromYear, int toYear, std::vector<CalendarEvent>& out)
     }
 }
 
+// 休 · 春节 (a rest day, free time) and 班 · 国庆节 (a weekend day made a
+// working day, busy time).
+void AddOfficialDays(int fromYear, int toYear, const OfficialSchedule& schedule,
+                     std::vector<CalendarEvent>& out)
+{
+    for (int year = fromYear; year <= toYear; ++year) {
+        for (const OfficialDayRow& row : schedule.DaysOfYear(year)) {
+            if (row.kind == DayKind::None)
+                continue;
+            const bool rest = row.kind == DayKind::Rest;
+            const CivilDate date{row.year, row.month, row.day};
+            CalendarEvent e;
+            e.kind = EventKind::Holiday;
+            e.uid = Uid(date, "holiday", {});
+            e.summary = std::string(DayKindText(row.kind)) + " · " + row.holiday;
+            e.description = row.holiday + (rest ? " 放假" : " 调休上班");
+            e.category = "休班";
+            e.date = date;
+            e.busy = !rest;
+            out.push_back(std::move(e));
+        }
+    }
+}
+
 // The first line of a note that has more than blanks on it, without the
 // blanks around it: a note may begin with an empty line.
 std::string NoteSummary(std::string_view text)
@@ -192,7 +216,8 @@ std::string CleanEventText(std::string_view text)
 }
 
 std::vector<CalendarEvent> CollectEvents(const EventRequest& request,
-                                         const std::vector<DayNote>& notes)
+                                         const std::vector<DayNote>& notes,
+                                         const OfficialSchedule* schedule)
 {
     std::vector<CalendarEvent> events;
     const int from = request.fromYear;
@@ -203,6 +228,14 @@ std::vector<CalendarEvent> CollectEvents(const EventRequest& request,
         AddFestivals(calendarFrom, calendarTo, events);
     if (request.kinds.Has(EventKind::Term))
         AddTerms(calendarFrom, calendarTo, events);
+    if (request.kinds.Has(EventKind::Holiday)) {
+        if (schedule != nullptr) {
+            AddOfficialDays(calendarFrom, calendarTo, *schedule, events);
+        } else {
+            const OfficialSchedule builtIn;
+            AddOfficialDays(calendarFrom, calendarTo, builtIn, events);
+        }
+    }
     if (request.kinds.Has(EventKind::Note))
         AddNotes(from, to, notes, events);
     // Date order, and within a day the order of EventKind; the stable sort

@@ -1,15 +1,21 @@
 // The facts of the Chinese calendar as events for other calendar programs:
-// festivals and day notes as all-day events, the 24 solar terms as short
-// timed events at their moment (described in Beijing time). Plain data, ready for any writer (see
+// festivals, official rest and working days (休/班) and day notes as all-day
+// events, the 24 solar terms as short timed events at their moment
+// (described in Beijing time). Plain data, ready for any writer (see
 // ical_writer.h); nothing here knows a file format.
 //
 // Every event carries an identifier derived from the fact alone (date, kind
 // and name), never from the moment of export, so that importing a later
 // export updates the events of an earlier one instead of duplicating them:
-//   20260217-festival-春节@tarnel   20261222-term-冬至@tarnel   20260301-note@tarnel
+//   20260217-festival-春节@tarnel   20261222-term-冬至@tarnel
+//   20261001-holiday@tarnel         20260301-note@tarnel
+// A date has at most one official day and one note, so their identifiers
+// name the date alone: a schedule that turns a 休 into a 班, or a note whose
+// first line changes, updates the event it had.
 #pragma once
 
 #include "annotations/day_serial.h"
+#include "annotations/official_days.h"
 #include "app/communal/day_notes.h"
 
 #include <string>
@@ -74,12 +80,15 @@ struct EventRequest {
 };
 
 // The events of the years fromYear..toYear, in date order (and within a day
-// festivals, terms, rest and working days, notes). Festivals and terms are
-// given for the part of the range within kFirstEventYear..kLastEventYear;
-// notes for every note dated inside the range. `notes` is only read when
-// the request asks for notes.
+// festivals, terms, rest and working days, notes). Festivals, terms and
+// official days are given for the part of the range within
+// kFirstEventYear..kLastEventYear (official days where `schedule` has a
+// schedule for the year; the built-in schedule when null); notes for every
+// note dated inside the range. `notes` and `schedule` are only read when the
+// request asks for their kind.
 [[nodiscard]] std::vector<CalendarEvent> CollectEvents(const EventRequest& request,
-                                                       const std::vector<DayNote>& notes = {});
+                                                       const std::vector<DayNote>& notes = {},
+                                                       const OfficialSchedule* schedule = nullptr);
 
 // A text as an event's summary or description may carry it: control
 // characters other than the tab and the line break are dropped (a calendar

@@ -1,6 +1,7 @@
 #include "app/ui/unit1.h"
 
 #include "annotations/day_serial.h"
+#include "app/communal/communal.h"
 #include "app/communal/day_notes.h"
 #include "app/communal/promotion.h"
 #include "app/ical/calendar_events.h"
@@ -355,9 +356,12 @@ void TfrmAd::ExportICalendarClick()
 void TfrmAd::ExportICalendar(const std::string& path)
 {
     const int year = ShownYear(ChnCalendar1);
-    // The window's notes file, the one the memo reads and writes.
+    // The window's notes, the ones the memo reads and writes, and the local
+    // holiday schedule beside them (a faulty one leaves the built-in days).
+    const OfficialSchedule schedule =
+        OfficialSchedule::WithLocalFile(ExeDir() + std::string(kScheduleFileName));
     const std::vector<CalendarEvent> events =
-        CollectEvents({year, year + 1, EventKinds::All()}, DayNotes().All());
+        CollectEvents({year, year + 1, EventKinds::All()}, DayNotes().All(), &schedule);
     ReplaceFileContents(path, ToICalendar(events, std::time(nullptr)));
 }
 

@@ -74,7 +74,8 @@ class TfrmAd : public QWidget
     // The memo's context menu item "导出为 iCalendar 文件…": asks for a file
     // name and exports the shown year and the next (ExportICalendar).
     void ExportICalendarClick();
-    // Writes festivals, solar terms and the day notes of the shown year and
+    // Writes festivals, solar terms, official rest and working days (with the
+    // local holidays.csv beside the notes) and the day notes of the shown year and
     // the next as an iCalendar file, replacing the file in one step. Throws
     // "Unable to write to <path>: <reason>"; an older file is then unchanged.
     void ExportICalendar(const std::string& path);

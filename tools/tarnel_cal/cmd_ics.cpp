@@ -41,7 +41,7 @@ std::optional<int> ParseYear(std::string_view text)
     return year;
 }
 
-// "festivals,terms,notes": a comma-separated list of kinds, each at least once.
+// "festivals,terms,holidays,notes": a comma-separated list of kinds, each at least once.
 std::optional<EventKinds> ParseKinds(std::string_view list, std::string& bad)
 {
     EventKinds kinds;
@@ -52,6 +52,8 @@ std::optional<EventKinds> ParseKinds(std::string_view list, std::string& bad)
             kinds.Add(EventKind::Festival);
         else if (word == "terms")
             kinds.Add(EventKind::Term);
+        else if (word == "holidays")
+            kinds.Add(EventKind::Holiday);
         else if (word == "notes")
             kinds.Add(EventKind::Note);
         else {
@@ -114,7 +116,7 @@ int RunIcs(std::span<char* const> args)
             const std::optional<EventKinds> parsed =
                 hasValue ? ParseKinds(value, bad) : std::nullopt;
             if (!parsed)
-                return UsageError("--only takes festivals,terms,notes; not '" + bad + "'");
+                return UsageError("--only takes festivals,terms,holidays,notes; not '" + bad + "'");
             kinds = *parsed;
         } else if (option("-o") || option("--output")) {
             if (!hasValue || value.empty())
@@ -139,23 +141,41 @@ int RunIcs(std::span<char* const> args)
     if (*from > *to)
         return UsageError("--from " + std::to_string(*from) + " comes after --to " +
                           std::to_string(*to));
-    const bool calendarFacts = kinds.Has(EventKind::Festival) || kinds.Has(EventKind::Term);
+    const bool calendarFacts = kinds.Has(EventKind::Festival) || kinds.Has(EventKind::Term) ||
+                               kinds.Has(EventKind::Holiday);
     if (calendarFacts && (*from < kFirstEventYear || *to > kLastEventYear)) {
         // A default --to one year past the end is only trimmed.
         if (!toGiven && *to == kLastEventYear + 1 && *from >= kFirstEventYear &&
             *from <= kLastEventYear)
             to = kLastEventYear;
         else
-            return UsageError("festivals and solar terms cover the years " +
+            return UsageError("festivals, solar terms and official days cover the years " +
                               std::to_string(kFirstEventYear) + "-" +
                               std::to_string(kLastEventYear) + " (use --only notes for others)");
     }
 
     try {
+        // The notes and the local holiday schedule of the window's data
+        // folder, or of the folder of the notes file given.
+        const std::string notesPath =
+            notesFile ? *notesFile : WindowDataFolder() + std::string(kNotesFileName);
         std::vector<DayNote> notes;
         if (kinds.Has(EventKind::Note))
-            notes = DayNotes(notesFile ? *notesFile : WindowDataFolder() + std::string(kNotesFileName)).All();
-        const std::vector<CalendarEvent> events = CollectEvents({*from, *to, kinds}, notes);
+            notes = DayNotes(notesPath).All();
+        std::optional<OfficialSchedule> schedule;
+        if (kinds.Has(EventKind::Holiday)) {
+            const size_t slash = notesPath.rfind('/');
+            const std::string local =
+                (slash == std::string::npos ? std::string() : notesPath.substr(0, slash + 1)) +
+                std::string(kScheduleFileName);
+            std::optional<ScheduleFault> fault;
+            schedule = OfficialSchedule::WithLocalFile(local, &fault);
+            if (fault)
+                std::fprintf(stderr, "tarnel-cal ics: ignoring %s: %s\n", local.c_str(),
+                             fault->Message().c_str());
+        }
+        const std::vector<CalendarEvent> events =
+            CollectEvents({*from, *to, kinds}, notes, schedule ? &*schedule : nullptr);
         const std::string text = ToICalendar(events, std::time(nullptr));
         if (!output || *output == "-") {
             if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
@@ -178,13 +198,15 @@ const bool registered = RegisterCommand({
     "ics [--from YEAR] [--to YEAR] [--only KINDS] [-o FILE] [--file NOTES]",
     "Writes an iCalendar (RFC 5545) file for calendar programs to import or\n"
     "subscribe to: festivals (all-day, the lunar date as description), the 24\n"
-    "solar terms (30-minute events at their moment, Beijing time, TZID\n"
-    "Asia/Shanghai) and the day notes (all-day; summary the first line).\n"
-    "Years: --from and --to, both included (default this year and the next);\n"
-    "festivals and terms exist for 1901-2100. KINDS: a comma-separated list of\n"
-    "festivals,terms,notes (default all). -o FILE replaces FILE in one step\n"
-    "(default standard output). Notes come from the file `notes` uses (--file\n"
-    "or TARNEL_DATA_DIR as there). UIDs follow the date and the fact, so a new\n"
+    "solar terms (30-minute events at their moment, in UTC, described in Beijing\n"
+    "time), official rest and working days (all-day \"休 · 春节\" free, \"班 · 国庆节\"\n"
+    "busy, as `holidays` lists them) and the day notes (all-day; summary the first\n"
+    "line). Years: --from and --to, both included (default this year and the\n"
+    "next); festivals, terms and official days exist for 1901-2100. KINDS: a\n"
+    "comma-separated list of festivals,terms,holidays,notes (default all).\n"
+    "-o FILE replaces FILE in one step (default standard output). Notes and the\n"
+    "local holidays.csv come from the folder `notes` uses (--file or\n"
+    "TARNEL_DATA_DIR as there). UIDs follow the date and the fact, so a new\n"
     "export updates an old import instead of doubling it.",
     RunIcs,
 });

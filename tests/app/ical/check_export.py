@@ -35,6 +35,10 @@ def events_of(data):
     return [c for c in calendar.walk("VEVENT")]
 
 
+def by_uid_of(events, uid):
+    return next((e for e in events if str(e["UID"]) == uid), None)
+
+
 def kind(event):
     # yyyymmdd-KIND[-name]@tarnel
     return str(event["UID"]).split("@")[0].split("-")[1]
@@ -65,13 +69,33 @@ with tempfile.TemporaryDirectory() as folder:
     events = events_of(first)
 
     # Counts per kind: the 24 terms; 18 Gregorian festivals and 8 lunar ones
-    # (one 腊八, in January); the one note inside the year.
+    # (one 腊八, in January); the one note inside the year; the 休 and 班 days
+    # of the State Council's arrangement for 2026 (33 rest days around 元旦,
+    # 春节, 清明节, 劳动节, 端午节, 中秋节 and 国庆节; 6 weekend working days),
+    # as `tarnel-cal holidays 2026` lists them too.
     counts = {}
     for e in events:
         counts[kind(e)] = counts.get(kind(e), 0) + 1
     check(counts.get("term") == 24, f"terms: {counts.get('term')}")
     check(counts.get("festival") == 26, f"festivals: {counts.get('festival')}")
     check(counts.get("note") == 1, f"notes: {counts.get('note')}")
+    official = [e for e in events if kind(e) == "holiday"]
+    rest = [e for e in official if str(e["SUMMARY"]).startswith("休 · ")]
+    work = [e for e in official if str(e["SUMMARY"]).startswith("班 · ")]
+    check((len(rest), len(work), len(official)) == (33, 6, 39),
+          f"休 {len(rest)}, 班 {len(work)} of {len(official)}")
+    listed = run("holidays", "2026", env=dict(os.environ, TARNEL_DATA_DIR=folder)).decode()
+    listed_days = {}
+    for line in listed.splitlines():
+        date, day_kind, holiday = line.split("\t")
+        listed_days[date.replace("-", "")] = f"{day_kind} · {holiday}"
+    exported_days = {str(e["UID"])[:8]: str(e["SUMMARY"]) for e in official}
+    check(exported_days == listed_days, "the export's 休/班 differ from `holidays 2026`")
+    check(all(str(e["TRANSP"]) == "TRANSPARENT" for e in rest), "a rest day shown busy")
+    check(all(str(e["TRANSP"]) == "OPAQUE" for e in work), "a working day shown free")
+    national = by_uid_of(events, "20261001-holiday@tarnel")
+    check(national is not None and str(national["SUMMARY"]) == "休 · 国庆节",
+          "1 October 2026 is no 休 · 国庆节")
 
     by_uid = {str(e["UID"]): e for e in events}
     check(len(by_uid) == len(events), "a UID appears twice")
@@ -127,6 +151,16 @@ with tempfile.TemporaryDirectory() as folder:
             check(got == expected[name], f"{year} {name}: {got} instead of {expected[name]}")
             check(e["DTEND"].dt - e["DTSTART"].dt == datetime.timedelta(minutes=30),
                   f"{year} {name}: not 30 minutes")
+
+    # The schedule file beside the notes replaces the years it holds.
+    with open(os.path.join(folder, "holidays.csv"), "w", encoding="utf-8") as f:
+        f.write("date,kind,holiday\n2027-10-01,休,国庆节\n2027-10-09,班,国庆节\n")
+    later = events_of(run("ics", "--from", "2027", "--to", "2027", "--only", "holidays",
+                          "--file", notes))
+    check(sorted((str(e["UID"]), str(e["SUMMARY"])) for e in later) ==
+          [("20271001-holiday@tarnel", "休 · 国庆节"), ("20271009-holiday@tarnel", "班 · 国庆节")],
+          f"local schedule: {[str(e['SUMMARY']) for e in later]}")
+    os.remove(os.path.join(folder, "holidays.csv"))
 
     # An unwritable target is an error that leaves no file behind.
     bad = os.path.join(out, "inside-a-file.ics")

@@ -201,6 +201,39 @@ TEST(CalendarEvents, MinuteSixtyIsCarried)
     EXPECT_GT(carried, 0) << "no term of 1901-2100 with minute 60: the carry went untested";
 }
 
+// 休 and 班 days as the schedule lists them: rest days free, make-up working
+// days busy, one event per listed date.
+TEST(CalendarEvents, OfficialDaysFollowTheSchedule)
+{
+    const OfficialSchedule builtIn;
+    const auto events = EventsOf(2026, 2026, Only(EventKind::Holiday));
+    const std::vector<OfficialDayRow> rows = builtIn.DaysOfYear(2026);
+    ASSERT_FALSE(rows.empty());
+    ASSERT_EQ(events.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const OfficialDayRow& row = rows[i];
+        const CalendarEvent& e = events[i];
+        SCOPED_TRACE(e.uid);
+        EXPECT_EQ(e.date, (CivilDate{row.year, row.month, row.day}));
+        EXPECT_EQ(e.uid, NoteKey(row.year, row.month, row.day) + "-holiday@tarnel");
+        const bool rest = row.kind == DayKind::Rest;
+        EXPECT_EQ(e.summary, (rest ? "休 · " : "班 · ") + row.holiday);
+        EXPECT_EQ(e.busy, !rest);
+        EXPECT_EQ(e.category, "休班");
+        EXPECT_FALSE(e.Timed());
+    }
+
+    // A local schedule replaces its years; years without one give nothing.
+    const OfficialSchedule local(
+        {{2027, 10, 1, DayKind::Rest, "国庆节"}, {2027, 10, 9, DayKind::Work, "国庆节"}});
+    const auto localEvents = CollectEvents({2027, 2028, Only(EventKind::Holiday)}, {}, &local);
+    ASSERT_EQ(localEvents.size(), 2u);
+    EXPECT_EQ(localEvents[0].summary, "休 · 国庆节");
+    EXPECT_FALSE(localEvents[0].busy);
+    EXPECT_EQ(localEvents[1].summary, "班 · 国庆节");
+    EXPECT_TRUE(localEvents[1].busy);
+}
+
 TEST(CalendarEvents, UidsAreUniqueAndStable)
 {
     const std::vector<DayNote> notes = {Note(2026, 3, 1, "一"), Note(2027, 1, 1, "二")};

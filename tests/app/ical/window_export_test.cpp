@@ -104,6 +104,11 @@ class WindowExportTest : public QObject
         window->Memo1->setPlainText(QStringLiteral("last year"));
         QTest::mouseClick(window->Button1, Qt::LeftButton);
         window->ChnCalendar1->SetDateTime(EncodeDate(2026, 8, 8));
+        // A local schedule for 2027 beside the notes.
+        QFile schedule(folder->filePath(QStringLiteral("holidays.csv")));
+        QVERIFY(schedule.open(QIODevice::WriteOnly));
+        schedule.write("date,kind,holiday\n2027-10-01,休,国庆节\n2027-10-09,班,国庆节\n");
+        schedule.close();
 
         answer = folder->filePath(QStringLiteral("export.ics"));
         ExportThroughMenu();
@@ -115,9 +120,11 @@ class WindowExportTest : public QObject
         const QString text = Read(answer);
         QVERIFY(text.startsWith(QStringLiteral("BEGIN:VCALENDAR\r\n")));
         for (const char* uid : {"20260217-festival-春节@tarnel", "20270206-festival-春节@tarnel",
-                                "20261222-term-冬至@tarnel", "20260301-note@tarnel"})
+                                "20261222-term-冬至@tarnel", "20260301-note@tarnel",
+                                "20261001-holiday@tarnel", "20271009-holiday@tarnel"})
             QVERIFY2(text.contains(QStringLiteral("UID:") + QString::fromUtf8(uid)), uid);
         QVERIFY(text.contains(QStringLiteral("DESCRIPTION:开会\\, 三楼\\; 带资料\\n🎉")));
+        QVERIFY(text.contains(QStringLiteral("SUMMARY:班 · 国庆节")));
         QVERIFY(!text.contains(QStringLiteral("UID:2025")));
         QVERIFY(!text.contains(QStringLiteral("UID:2028")));
         // The memo kept what it showed.
@@ -130,7 +137,9 @@ class WindowExportTest : public QObject
         ExportThroughMenu();
         QCOMPARE(suggestions.size(), 1);
         QCOMPARE(boxes, QStringList());
-        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+        QCOMPARE(
+            QDir(folder->path()).entryList({QStringLiteral("*.ics*")}, QDir::Files | QDir::Hidden),
+            QStringList());
     }
 
     void anUnwritablePathShowsTheErrorAndLeavesNoFile()
@@ -143,8 +152,9 @@ class WindowExportTest : public QObject
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes.front().startsWith(QStringLiteral("Unable to write to ") + answer),
                  qPrintable(boxes.front()));
-        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("plain-file")});
+        QCOMPARE(
+            QDir(folder->path()).entryList({QStringLiteral("*.ics*")}, QDir::Files | QDir::Hidden),
+            QStringList());
 
         // A file that exists stays whole when the export fails.
         const QString existing = folder->filePath(QStringLiteral("kept.ics"));
