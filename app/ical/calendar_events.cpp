@@ -107,7 +107,7 @@ void AddTerms(int fromYear, int toYear, std::vector<CalendarEvent>& out)
                 }
             }
             // Term index 0 is 小寒; the name table starts at 立春.
-            const std::string name = GetSolarTermName((index + 22) % 24);
+            const std::string name = GetSolarTermName(TermNameIndex(index));
             CalendarEvent e;
             e.kind = EventKind::Term;
             e.uid = Uid(date, "term", name);
