@@ -162,6 +162,26 @@ with tempfile.TemporaryDirectory() as folder:
           f"local schedule: {[str(e['SUMMARY']) for e in later]}")
     os.remove(os.path.join(folder, "holidays.csv"))
 
+    # Arguments: years outside 1901-2100 only for notes; a default --to past
+    # 2100 is trimmed; nonsense is a usage error (exit 2) with no output.
+    for args, status, years in [
+        (["--from", "1900"], 2, None),
+        (["--to", "2101", "--from", "2100"], 2, None),
+        (["--from", "2027", "--to", "2026"], 2, None),
+        (["--only", "festivals,bogus"], 2, None),
+        (["--from", "twenty"], 2, None),
+        (["--from", "2100"], 0, {"2100"}),
+        (["--from", "1800", "--to", "2030", "--only", "notes"], 0, {"2025", "2026"}),
+    ]:
+        result = subprocess.run([TOOL, "ics", "--file", notes, *args], capture_output=True)
+        check(result.returncode == status, f"ics {args}: exit {result.returncode}")
+        if status != 0:
+            check(result.stdout == b"" and result.stderr.startswith(b"tarnel-cal ics: "),
+                  f"ics {args}: {result.stderr!r}")
+        else:
+            got = {str(e["UID"])[:4] for e in events_of(result.stdout)}
+            check(got == years, f"ics {args}: years {sorted(got)}")
+
     # An unwritable target is an error that leaves no file behind.
     bad = os.path.join(out, "inside-a-file.ics")
     result = subprocess.run([TOOL, "ics", "--file", notes, "-o", bad], capture_output=True)
