@@ -9,6 +9,7 @@
 #include "app/ical/calendar_events.h"
 #include "app/ical/ical_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
