@@ -13,8 +13,10 @@
 #include <cmath>
 #include <cstdint>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 // Days from 1970-01-01 to a proleptic Gregorian date. Month 1..12; the day is
 // added arithmetically, so day 0 is the last day of the month before.
@@ -22,10 +24,10 @@ constexpr std::int64_t DaysFromCivil(std::int64_t y, std::int64_t m, std::int64_
 {
     y -= m <= 2 ? 1 : 0;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;                                  // [0, 399]
-    const std::int64_t mp = (m + 9) % 12;                                    // March = 0
-    const std::int64_t doy = (153 * mp + 2) / 5 + d - 1;                     // [0, 365]
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;          // [0, 146096]
+    const std::int64_t yoe = y - era * 400;                         // [0, 399]
+    const std::int64_t mp = (m + 9) % 12;                           // March = 0
+    const std::int64_t doy = (153 * mp + 2) / 5 + d - 1;            // [0, 365]
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy; // [0, 146096]
     return era * 146097 + doe - 719468;
 }
 
@@ -33,12 +35,12 @@ constexpr CivilDate CivilFromDays(std::int64_t z)
 {
     z += 719468;
     const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;                               // [0, 146096]
+    const std::int64_t doe = z - era * 146097;                                      // [0, 146096]
     const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365; // [0, 399]
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);       // [0, 365]
-    const std::int64_t mp = (5 * doy + 2) / 153;                             // [0, 11]
-    const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;                     // [1, 31]
-    const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;                        // [1, 12]
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);               // [0, 365]
+    const std::int64_t mp = (5 * doy + 2) / 153;                                    // [0, 11]
+    const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;                            // [1, 31]
+    const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;                               // [1, 12]
     const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
     return CivilDate{static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)};
 }
@@ -92,19 +94,6 @@ int DayOfWeek(double serial)
     // Serial 0 (30 December 1899) was a Saturday, weekday 7.
     const std::int64_t r = (day + 6) % 7;
     return static_cast<int>(r < 0 ? r + 7 : r) + 1;
-}
-
-bool IsGregorianLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int GregorianDaysInMonth(int year, int month)
-{
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12)
-        return 0;
-    return month == 2 && IsGregorianLeapYear(year) ? 29 : kDays[month - 1];
 }
 
 } // namespace tarnel

@@ -5,14 +5,10 @@
 // astronomically: 1 BC is year 0, 2 BC is year -1.
 #pragma once
 
-namespace tarnel {
+#include "annotations/civil_date.h"
 
-struct CivilDate {
-    int year = 0;
-    int month = 0; // 1..12
-    int day = 0;   // 1..31
-    friend bool operator==(const CivilDate&, const CivilDate&) = default;
-};
+namespace tarnel
+{
 
 // Serial of midnight of a proleptic Gregorian date (month and day must be valid).
 [[nodiscard]] double EncodeDate(int year, int month, int day);
@@ -24,8 +20,5 @@ struct CivilDate {
 // Weekday number of a serial: 1 = Sunday .. 7 = Saturday (0 where DecodeDate
 // gives month 0).
 [[nodiscard]] int DayOfWeek(double serial);
-// Proleptic Gregorian leap year and month length (28..31; 0 for a bad month).
-[[nodiscard]] bool IsGregorianLeapYear(int year);
-[[nodiscard]] int GregorianDaysInMonth(int year, int month);
 
 } // namespace tarnel

@@ -51,7 +51,7 @@ void TChnCalendar::Private::GridClick()
 // to today instead.
 void TChnCalendar::Private::GoToDay(int year, int month, int day)
 {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) {
+    if (day < 1 || !IsValidCivilDate(year, month, 1)) {
         q->SetDateTime(Now());
         return;
     }

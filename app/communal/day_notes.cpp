@@ -8,18 +8,10 @@
 #include <stdexcept>
 #include <tuple>
 
-namespace tarnel {
-namespace {
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month)
+namespace tarnel
 {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12)
-        return 0;
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
+namespace
+{
 
 std::string RequireKey(int year, int month, int day)
 {
@@ -34,7 +26,7 @@ std::string RequireKey(int year, int month, int day)
 
 std::string NoteKey(int year, int month, int day)
 {
-    if (year < 1 || year > 9999 || day < 1 || day > DaysInMonth(year, month))
+    if (!IsValidCivilDate(year, month, day))
         return {};
     char key[9];
     const int digits[8] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10,
@@ -44,9 +36,10 @@ std::string NoteKey(int year, int month, int day)
     return std::string(key, 8);
 }
 
-std::optional<NoteDate> ParseNoteKey(std::string_view key)
+std::optional<CivilDate> ParseNoteKey(std::string_view key)
 {
-    if (key.size() != 8 || !std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (key.size() != 8 ||
+        !std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     const auto number = [&](size_t pos, size_t len) {
         int n = 0;
@@ -54,7 +47,7 @@ std::optional<NoteDate> ParseNoteKey(std::string_view key)
             n = n * 10 + (key[i] - '0');
         return n;
     };
-    const NoteDate date{number(0, 4), number(4, 2), number(6, 2)};
+    const CivilDate date{number(0, 4), number(4, 2), number(6, 2)};
     if (NoteKey(date.year, date.month, date.day).empty())
         return std::nullopt;
     return date;
@@ -135,7 +128,7 @@ std::vector<DayNote> DayNotes::All() const
 {
     std::vector<DayNote> notes;
     for (IniEntry& entry : IniFile(file_).ReadSection(kNotesSection)) {
-        const std::optional<NoteDate> date = ParseNoteKey(entry.key);
+        const std::optional<CivilDate> date = ParseNoteKey(entry.key);
         if (!date || entry.value.empty())
             continue;
         std::string text = FromStoredNote(entry.value);

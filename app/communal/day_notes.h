@@ -13,28 +13,24 @@
 // (see platform/core/ini_file.h).
 #pragma once
 
+#include "annotations/civil_date.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tarnel {
+namespace tarnel
+{
 
 inline constexpr std::string_view kNotesFileName = "config.ini";
 inline constexpr std::string_view kNotesSection = "data";
-
-struct NoteDate {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    friend bool operator==(const NoteDate&, const NoteDate&) = default;
-};
 
 // "yyyymmdd" of a proleptic Gregorian date of the years 1-9999; "" for
 // anything else (month 13, 30 February, year 0).
 [[nodiscard]] std::string NoteKey(int year, int month, int day);
 // The date of a key "yyyymmdd" (exactly eight digits naming a valid date).
-[[nodiscard]] std::optional<NoteDate> ParseNoteKey(std::string_view key);
+[[nodiscard]] std::optional<CivilDate> ParseNoteKey(std::string_view key);
 
 // Text of a note <-> its stored form. ToStoredNote turns every line break
 // ("\n", "\r\n" or a lone "\r") into CR LF, drops zero characters (they
@@ -45,13 +41,14 @@ struct NoteDate {
 [[nodiscard]] std::string FromStoredNote(std::string_view stored);
 
 struct DayNote {
-    NoteDate date;
+    CivilDate date;
     std::string key;  // as in the file
     std::string text; // UTF-8, "\n" line breaks, not empty
 };
 
-class DayNotes {
-public:
+class DayNotes
+{
+  public:
     // The notes of the program: ExeDir() + "config.ini".
     DayNotes();
     // The notes in the file at this path.
@@ -75,7 +72,7 @@ public:
     // Every non-empty note whose key names a valid date, in date order.
     [[nodiscard]] std::vector<DayNote> All() const;
 
-private:
+  private:
     std::string file_;
 };
 

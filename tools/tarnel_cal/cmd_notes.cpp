@@ -15,8 +15,10 @@
 #include <string_view>
 #include <vector>
 
-namespace tarnel::cli {
-namespace {
+namespace tarnel::cli
+{
+namespace
+{
 
 constexpr std::string_view kUsage =
     "usage: tarnel-cal notes list|get DATE|set DATE|delete DATE|search WORD [--file PATH]\n";
@@ -28,10 +30,13 @@ int UsageError(std::string_view message)
     return 2;
 }
 
-void Print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Print(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 // "yyyymmdd" or "yyyy-mm-dd".
-std::optional<NoteDate> ParseDateArgument(std::string_view arg)
+std::optional<CivilDate> ParseDateArgument(std::string_view arg)
 {
     std::string digits;
     if (arg.size() == 10 && arg[4] == '-' && arg[7] == '-')
@@ -52,7 +57,10 @@ std::string ReadAllInput()
     return input;
 }
 
-std::string_view FirstLine(std::string_view text) { return text.substr(0, text.find('\n')); }
+std::string_view FirstLine(std::string_view text)
+{
+    return text.substr(0, text.find('\n'));
+}
 
 int RunNotes(std::span<char* const> args)
 {
@@ -111,7 +119,7 @@ int RunNotes(std::span<char* const> args)
         if (action == "get" || action == "set" || action == "delete") {
             if (!wantArguments(1))
                 return UsageError(std::string(action) + " takes one date");
-            const std::optional<NoteDate> date = ParseDateArgument(words[1]);
+            const std::optional<CivilDate> date = ParseDateArgument(words[1]);
             if (!date)
                 return UsageError("not a date (yyyymmdd, years 1-9999): " + std::string(words[1]));
             if (action == "get") {
@@ -126,7 +134,8 @@ int RunNotes(std::span<char* const> args)
             }
             std::string text = ReadAllInput();
             if (!IsValidUtf8(text)) {
-                std::fprintf(stderr, "tarnel-cal notes: the note is not UTF-8 text; nothing saved\n");
+                std::fprintf(stderr,
+                             "tarnel-cal notes: the note is not UTF-8 text; nothing saved\n");
                 return 1;
             }
             if (text.ends_with("\r\n"))

@@ -9,8 +9,10 @@
 
 #include <filesystem>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 using testing::ReadFile;
 using testing::ScopedEnv;
@@ -23,16 +25,18 @@ TEST(NoteKey, YearMonthDayWithLeadingZeros)
         int year, month, day;
         const char* key; // "" = not a date
     } cases[] = {
-        {2012, 4, 22, "20120422"}, {10, 1, 1, "00100101"},  {1, 1, 1, "00010101"},
-        {2100, 12, 31, "21001231"}, {2000, 2, 29, "20000229"}, {1900, 2, 29, ""},
-        {2012, 13, 1, ""},          {2012, 0, 1, ""},          {2012, 4, 31, ""},
-        {0, 1, 1, ""},              {10000, 1, 1, ""},         {-5, 1, 1, ""},
+        {2012, 4, 22, "20120422"}, {10, 1, 1, "00100101"},
+        {1, 1, 1, "00010101"},     {2100, 12, 31, "21001231"},
+        {2000, 2, 29, "20000229"}, {1900, 2, 29, ""},
+        {2012, 13, 1, ""},         {2012, 0, 1, ""},
+        {2012, 4, 31, ""},         {0, 1, 1, ""},
+        {10000, 1, 1, ""},         {-5, 1, 1, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(NoteKey(c.year, c.month, c.day), c.key);
         if (*c.key) {
-            EXPECT_EQ(ParseNoteKey(c.key), (NoteDate{c.year, c.month, c.day}));
+            EXPECT_EQ(ParseNoteKey(c.key), (CivilDate{c.year, c.month, c.day}));
         }
     }
     for (const char* bad : {"2012042", "201204222", "2012-4-2", "20120230", "abcdefgh", ""}) {
@@ -140,7 +144,7 @@ TEST(DayNotes, FileOfTheWindowsProgramReadsAndKeepsItsBytes)
     const std::vector<DayNote> all = notes.All();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].key, "20120422");
-    EXPECT_EQ(all[1].date, (NoteDate{2013, 1, 1}));
+    EXPECT_EQ(all[1].date, (CivilDate{2013, 1, 1}));
     EXPECT_EQ(all[2].text, "元旦快乐！");
 
     // A new note goes after the section's last key, with the file's CR LF;
