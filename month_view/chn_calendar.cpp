@@ -61,18 +61,20 @@ TChnCalendar::TChnCalendar(QWidget* owner) : QWidget(owner), d(std::make_unique<
         l->Place(left, top);
         return l;
     };
-    d->todayLabel = makeLabel("TodayLabel", 272, 18, "今天",
-                              MakeFont("宋体", 9, {.underline = true}), 0xFF0000, true);
+    d->todayLabel =
+        makeLabel("TodayLabel", 272, 18, "今天", MakeFont("宋体", 9, {.underline = true}),
+                  kCalendarLook.ColorTitleToday, true);
     d->todayLabel->OnClick = [this] { GoToToday(); };
-    d->monthLabel =
-        makeLabel("MonthLabel", 34, 3, "", MakeFont("Arial", 24, {.bold = true}), 0xC08080, true);
+    d->monthLabel = makeLabel("MonthLabel", 34, 3, "", MakeFont("Arial", 24, {.bold = true}),
+                              kCalendarLook.ColorTitleMonth, true);
     d->monthLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     d->monthLabel->RightJustify = true;
     d->monthUnitLabel = makeLabel("MonthUnitLabel", 45, 20, "月", MakeFont("宋体", 9), 0, true);
-    d->yearLabel = makeLabel("YearLabel", 120, 0, "", MakeFont("Arial Black", 22), 0xFF0000, true);
+    d->yearLabel = makeLabel("YearLabel", 120, 0, "", MakeFont("Arial Black", 22),
+                             kCalendarLook.ColorTitleYear, true);
     d->yearUnitLabel = makeLabel("YearUnitLabel", 205, 18, "年", MakeFont("宋体", 9), 0, true);
-    d->dateTextLabel =
-        makeLabel("DateTextLabel", 10, 236, "", MakeFont("宋体", 9), 0x808080, false);
+    d->dateTextLabel = makeLabel("DateTextLabel", 10, 236, "", MakeFont("宋体", 9),
+                                 kCalendarLook.ColorTitleSelected, false);
     for (TitleLabel* l : {d->monthLabel, d->monthUnitLabel}) {
         l->OnClick = [this] { ShowMonthMenu(); };
         l->PopupMenu = d->monthMenu;
@@ -108,8 +110,6 @@ TChnCalendar::TChnCalendar(QWidget* owner) : QWidget(owner), d(std::make_unique<
              d->dateTextLabel, d->monthUpDown, d->yearUpDown})
         child->installEventFilter(this);
 
-    d->fontCnDate = MakeFont("宋体", 9);
-    d->fontDate = MakeFont("黑体", 9, {.bold = true});
     RebuildFace();
 }
 

@@ -18,6 +18,7 @@
 //   shows the title.
 #pragma once
 
+#include "month_view/calendar_look.h"
 #include "month_view/month_model.h"
 #include "platform/qt/color.h"
 
@@ -201,5 +202,12 @@ class TChnCalendar : public QWidget
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// A font of a look, made by the written family name and point size.
+[[nodiscard]] QFont LookFont(const TFontSpec& spec);
+
+// Gives the control the switches, fonts, colours and picture placement of a
+// look, in that order (its size and window font are the owner's to set).
+void ApplyCalendarLook(TChnCalendar& calendar, const TCalendarLook& look = kCalendarLook);
 
 } // namespace tarnel

@@ -29,15 +29,15 @@ struct TChnCalendar::Private {
     double dateTime = 0;
 
     bool showTitle = false;
-    bool showWeekNum = false;
-    bool showFrame = true;
+    bool showWeekNum = kCalendarLook.ShowWeekNum;
+    bool showFrame = kCalendarLook.ShowFrame;
     bool showBackYearMonth = true;
-    bool showWeekNumLine = true;
-    bool hideSelection = false;
-    bool center = false;
+    bool showWeekNumLine = kCalendarLook.ShowWeekNumLine;
+    bool hideSelection = kCalendarLook.HideSelection;
+    bool center = kCalendarLook.Center;
     bool stretch = false;
     bool transparent = false;
-    int alphaBlend = 50;
+    int alphaBlend = kCalendarLook.AlphaBlend;
 
     bool mousePressed = false;
     bool settingCell = false;
@@ -45,21 +45,21 @@ struct TChnCalendar::Private {
     bool menusBuilt = false;
     bool gridHasYearMenu = false;
 
-    TColor colorTitleWeekLine = 0xC5C5C5;
-    TColor colorTitleWeekEnd = 255;
-    TColor colorTitleWeek = 0x4F4F4F;
-    TColor colorSelectedStart = 0x53AE00;
-    TColor colorSelectedEnd = 0x65D500;
-    TColor colorSelectedFrame = 0x469300;
-    TColor colorWeekNum = 0x808080;
-    TColor colorShowFrame = 0x808080;
-    TColor colorBackYear = 0xDDE8FF;
-    TColor colorBackMonth = 0xEBEBEB;
-    TColor colorTitleConstellation = 0;
-    TColor colorTitleAnimalsYear = 0;
+    TColor colorTitleWeekLine = kCalendarLook.ColorTitleWeekLine;
+    TColor colorTitleWeekEnd = kCalendarLook.ColorTitleWeekEnd;
+    TColor colorTitleWeek = kCalendarLook.ColorTitleWeek;
+    TColor colorSelectedStart = kCalendarLook.ColorSelectedStart;
+    TColor colorSelectedEnd = kCalendarLook.ColorSelectedEnd;
+    TColor colorSelectedFrame = kCalendarLook.ColorSelectedFrame;
+    TColor colorWeekNum = kCalendarLook.ColorWeekNum;
+    TColor colorShowFrame = kCalendarLook.ColorShowFrame;
+    TColor colorBackYear = kCalendarLook.ColorBackYear;
+    TColor colorBackMonth = kCalendarLook.ColorBackMonth;
+    TColor colorTitleConstellation = kCalendarLook.ColorTitleConstellation;
+    TColor colorTitleAnimalsYear = kCalendarLook.ColorTitleAnimalsYear;
 
-    QFont fontDate;
-    QFont fontCnDate;
+    QFont fontDate = LookFont(kCalendarLook.FontDate);
+    QFont fontCnDate = LookFont(kCalendarLook.FontCnDate);
     QFont smallSongFont = MakeFont("宋体", 9); // week numbers and title cells
     QImage cellBitmap;
     QImage faceBitmap;

@@ -170,4 +170,43 @@ void TChnCalendar::SetAlphaBlend(int percent)
     RebuildFace();
 }
 
+QFont LookFont(const TFontSpec& spec)
+{
+    return MakeFont(spec.Family, spec.Points, {.bold = spec.Bold});
+}
+
+void ApplyCalendarLook(TChnCalendar& c, const TCalendarLook& look)
+{
+    c.SetShowTitle(look.ShowTitle);
+    c.SetShowWeekNum(look.ShowWeekNum);
+    c.SetShowFrame(look.ShowFrame);
+    c.SetShowWeekNumLine(look.ShowWeekNumLine);
+    c.SetHideSelection(look.HideSelection);
+    c.SetFontDate(LookFont(look.FontDate));
+    c.SetFontCnDate(LookFont(look.FontCnDate));
+    c.SetColorTitleWeekLine(look.ColorTitleWeekLine);
+    c.SetColorTitleWeekEnd(look.ColorTitleWeekEnd);
+    c.SetColorTitleWeek(look.ColorTitleWeek);
+    c.SetColorCnDate(look.ColorCnDate);
+    c.SetColorDate(look.ColorDate);
+    c.SetColorHoliday(look.ColorHoliday);
+    c.SetColorLunarHolDay(look.ColorLunarHolDay);
+    c.SetColorCnHolDay(look.ColorCnHolDay);
+    c.SetColorSelectedStart(look.ColorSelectedStart);
+    c.SetColorSelectedEnd(look.ColorSelectedEnd);
+    c.SetColorSelectedFrame(look.ColorSelectedFrame);
+    c.SetColorWeekNum(look.ColorWeekNum);
+    c.SetColorShowFrame(look.ColorShowFrame);
+    c.SetColorBackYear(look.ColorBackYear);
+    c.SetColorBackMonth(look.ColorBackMonth);
+    c.SetColorTitleToday(look.ColorTitleToday);
+    c.SetColorTitleMonth(look.ColorTitleMonth);
+    c.SetColorTitleYear(look.ColorTitleYear);
+    c.SetColorTitleSelected(look.ColorTitleSelected);
+    c.SetColorTitleConstellation(look.ColorTitleConstellation);
+    c.SetColorTitleAnimalsYear(look.ColorTitleAnimalsYear);
+    c.SetCenter(look.Center);
+    c.SetAlphaBlend(look.AlphaBlend);
+}
+
 } // namespace tarnel

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "annotations/chn_cal.h"
+#include "month_view/calendar_look.h"
 
 #include <array>
 #include <cstdint>
@@ -14,8 +15,6 @@
 
 namespace tarnel
 {
-
-using TColor = std::uint32_t; // 0x00BBGGRR, red in the low byte
 
 struct TDayCell {
     int Day = 0;
@@ -44,11 +43,11 @@ class TMonthModel
     static constexpr TColor kPureRed = 255;
 
     // Cell colours (initial values of the control).
-    TColor ColorCnDate = 0x8000;
-    TColor ColorDate = 0x4F4F4F;
-    TColor ColorHoliday = 0x80FF;
-    TColor ColorLunarHolDay = 0xFF5353;
-    TColor ColorCnHolDay = 0x80FF;
+    TColor ColorCnDate = kCalendarLook.ColorCnDate;
+    TColor ColorDate = kCalendarLook.ColorDate;
+    TColor ColorHoliday = kCalendarLook.ColorHoliday;
+    TColor ColorLunarHolDay = kCalendarLook.ColorLunarHolDay;
+    TColor ColorCnHolDay = kCalendarLook.ColorCnHolDay;
 
     // Filled by every date setting.
     std::array<TDayCell, kCellCount + 1> Cells{};

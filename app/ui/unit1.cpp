@@ -75,7 +75,7 @@ void TfrmAd::CreateComponents()
 
     setWindowTitle(QStringLiteral("Tarnel 万年历"));
     // 8 point at 96 dots per inch: 11-pixel characters.
-    setFont(MakeFont("MS Sans Serif", 8));
+    setFont(LookFont(kCalendarLook.WindowFont));
 
     QWidget* client = SkinForm1->Client();
     client->setAutoFillBackground(true);
@@ -108,8 +108,8 @@ void TfrmAd::CreateComponents()
 
     ChnCalendar1 = new TChnCalendar(client);
     ChnCalendar1->setObjectName(QStringLiteral("ChnCalendar1"));
-    ChnCalendar1->setFixedWidth(353);
-    ChnCalendar1->setMinimumHeight(376);
+    ChnCalendar1->setFixedWidth(kCalendarLook.Width);
+    ChnCalendar1->setMinimumHeight(kCalendarLook.Height);
     ChnCalendar1->setAutoFillBackground(true); // not the parent's background
     SetCalendarProperties();
     middle->addWidget(ChnCalendar1);
@@ -209,38 +209,7 @@ void TfrmAd::CreateComponents()
 void TfrmAd::SetCalendarProperties()
 {
     TChnCalendar* c = ChnCalendar1;
-    c->SetShowTitle(true);
-    c->SetShowWeekNum(false);
-    c->SetShowFrame(true);
-    c->SetShowWeekNumLine(true);
-    c->SetHideSelection(false);
-    // 12-pixel characters (9 point at 96 dots per inch).
-    c->SetFontDate(MakeFont("黑体", 9, {.bold = true}));
-    c->SetFontCnDate(MakeFont("宋体", 9));
-    // Colours as stored, 0x00BBGGRR.
-    c->SetColorTitleWeekLine(12961221);
-    c->SetColorTitleWeekEnd(RgbColor(255, 0, 0));
-    c->SetColorTitleWeek(5197647);
-    c->SetColorCnDate(RgbColor(0, 128, 0));
-    c->SetColorDate(5197647);
-    c->SetColorHoliday(33023);
-    c->SetColorLunarHolDay(16733011);
-    c->SetColorCnHolDay(33023);
-    c->SetColorSelectedStart(5484032);
-    c->SetColorSelectedEnd(6673664);
-    c->SetColorSelectedFrame(4625152);
-    c->SetColorWeekNum(RgbColor(128, 128, 128));
-    c->SetColorShowFrame(RgbColor(128, 128, 128));
-    c->SetColorBackYear(14543103);
-    c->SetColorBackMonth(15461355);
-    c->SetColorTitleToday(RgbColor(0, 0, 255));
-    c->SetColorTitleMonth(12615808);
-    c->SetColorTitleYear(RgbColor(0, 0, 255));
-    c->SetColorTitleSelected(RgbColor(128, 128, 128));
-    c->SetColorTitleConstellation(RgbColor(0, 0, 0));
-    c->SetColorTitleAnimalsYear(RgbColor(0, 0, 0));
-    c->SetCenter(false);
-    c->SetAlphaBlend(50);
+    ApplyCalendarLook(*c);
     // The designed date, 22 April 2012 10:35:11.531; creation replaces it.
     // It is set before OnChange is bound, so no note is loaded for it.
     c->SetDateTime(41021.44110568287);

@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     }
 
     QString picture;
-    int alpha = 50;
+    int alpha = tarnel::kCalendarLook.AlphaBlend;
     bool center = false, stretch = false, weekNumbers = false;
     for (int i = 5; i < argc; ++i) {
         const std::string a = argv[i];
@@ -89,17 +89,16 @@ int main(int argc, char** argv)
         }
     }
 
+    // The main window's look, size and font, then the options.
+    const tarnel::TCalendarLook& look = tarnel::kCalendarLook;
     tarnel::TChnCalendar calendar;
-    // The main window's settings: its size and font, the title shown, the
-    // picture not centred, and the date fonts at 12 pixels.
-    calendar.setFont(tarnel::MakeFont("MS Sans Serif", 8));
-    calendar.resize(353, 376);
+    calendar.setFont(tarnel::LookFont(look.WindowFont));
+    calendar.resize(look.Width, look.Height);
+    tarnel::ApplyCalendarLook(calendar, look);
     calendar.SetCenter(center);
     calendar.SetStretch(stretch);
     calendar.SetAlphaBlend(alpha);
     calendar.SetShowWeekNum(weekNumbers);
-    calendar.SetFontDate(tarnel::MakeFont("黑体", 9, {.bold = true}));
-    calendar.SetFontCnDate(tarnel::MakeFont("宋体", 9));
     if (!picture.isEmpty()) {
         const QImage image(picture);
         if (image.isNull()) {
