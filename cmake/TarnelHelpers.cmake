@@ -1,20 +1,5 @@
 # Small helpers shared by the tests/ and bench/ trees.
 
-# Adds every immediate subfolder of the current source folder that has a
-# CMakeLists.txt, in name order, so areas and topics can be added without
-# touching a shared list.
-function(tarnel_add_subdirs)
-  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
-       ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT entries)
-  foreach(entry ${entries})
-    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${entry}
-       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${entry}/CMakeLists.txt)
-      add_subdirectory(${entry})
-    endif()
-  endforeach()
-endfunction()
-
 # tarnel_add_gtest(NAME LABEL area SOURCES ... LIBS ...)
 # A GoogleTest program registered with CTest (one CTest test per program, so a
 # program's fixtures and tables run together), labelled with its area.

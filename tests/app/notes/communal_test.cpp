@@ -133,7 +133,7 @@ TEST(ExeDir, DataDirVariableWinsThenTheExecutablesFolder)
         // The build folder is writable, so the program's own folder is used.
         ScopedEnv env("TARNEL_DATA_DIR", "");
         const std::string folder = ExeDir();
-        EXPECT_TRUE(std::filesystem::exists(folder + "notes_test")) << folder;
+        EXPECT_TRUE(std::filesystem::exists(folder + "app_notes_test")) << folder;
     }
 }
 

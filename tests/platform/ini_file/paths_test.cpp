@@ -21,7 +21,7 @@ TEST(Paths, ExecutableFolderHoldsThisTestProgram)
     const std::string folder = ExecutableFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), '/');
-    EXPECT_TRUE(fs::exists(folder + "ini_file_test"));
+    EXPECT_TRUE(fs::exists(folder + "platform_ini_file_test"));
 }
 
 TEST(Paths, UserDataFolderFollowsTheXdgRules)
