@@ -33,3 +33,12 @@ function(tarnel_add_qtest name)
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT}
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LC_ALL=C.UTF-8")
 endfunction()
+
+# tarnel_use_tarnel_cal(TARGET)
+# Lets a test program run the terminal tool through tests/support/run_tool.h:
+# defines TARNEL_CAL as the tool's path and builds the tool first.
+function(tarnel_use_tarnel_cal target)
+  target_compile_definitions(${target} PRIVATE TARNEL_CAL="$<TARGET_FILE:tarnel-cal>")
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  add_dependencies(${target} tarnel-cal)
+endfunction()

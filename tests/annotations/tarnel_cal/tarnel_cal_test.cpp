@@ -1,73 +1,39 @@
-// tarnel-cal annotate and era, run as a process with files for its streams.
+// tarnel-cal annotate, era, holidays and the summary, run as a process.
+#include "tests/support/run_tool.h"
 #include "tests/support/scratch_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
-namespace {
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::filesystem::path& path)
+namespace
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
-// Runs tarnel-cal with `arguments` (already shell-quoted) and `input` on
-// standard input; `prefix` goes before the program (e.g. "env NAME=value").
-ToolRun RunTool(const std::string& arguments, const std::string& input,
-                const std::string& prefix = "")
-{
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("tarnel_cal_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    {
-        std::ofstream(dir / "in", std::ios::binary) << input;
-    }
-    const std::string command = prefix + " '" + TARNEL_CAL_PATH + "' " + arguments + " <'" +
-                                (dir / "in").string() + "' >'" + (dir / "out").string() + "' 2>'" +
-                                (dir / "err").string() + "'";
-    ToolRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadFile(dir / "out");
-    run.err = ReadFile(dir / "err");
-    std::filesystem::remove_all(dir);
-    return run;
-}
+using tarnel::testing::RunTarnelCal;
+using tarnel::testing::ToolRun;
+using tarnel::testing::Words;
 
 TEST(TarnelCalAnnotate, PrintsOneTabSeparatedLinePerDate)
 {
-    const ToolRun run = RunTool("annotate", "2000 2 4\n  2020\t5 23 \r\n1948 12 31\n2101 1 1");
+    const ToolRun run =
+        RunTarnelCal({"annotate"}, "2000 2 4\n  2020\t5 23 \r\n1948 12 31\n2101 1 1");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out,
-              "2000\t2\t4\t1999\t庚辰\t丁丑\t壬辰\t兔\t腊月\t廿九\t宝瓶\t\t除夕\t立春\t\n"
-              "2020\t5\t23\t2020\t庚子\t辛巳\t丙寅\t鼠\t闰四\t初一\t双子\t\t\t\t\n"
-              "1948\t12\t31\t1948\t戊子\t甲子\t庚寅\t鼠\t腊月\t初二\t摩羯\t\t\t\t"
-              "[近、现代]中华民国  民国37年\n"
-              "2101\t1\t1\t\t\t\t\t\t\t\t\t\t\t\t\n");
+    EXPECT_EQ(run.out, "2000\t2\t4\t1999\t庚辰\t丁丑\t壬辰\t兔\t腊月\t廿九\t宝瓶\t\t除夕\t立春\t\n"
+                       "2020\t5\t23\t2020\t庚子\t辛巳\t丙寅\t鼠\t闰四\t初一\t双子\t\t\t\t\n"
+                       "1948\t12\t31\t1948\t戊子\t甲子\t庚寅\t鼠\t腊月\t初二\t摩羯\t\t\t\t"
+                       "[近、现代]中华民国  民国37年\n"
+                       "2101\t1\t1\t\t\t\t\t\t\t\t\t\t\t\t\n");
 }
 
 TEST(TarnelCalAnnotate, ReportsBadLinesByNumberSkipsThemAndExitsWithTwo)
 {
-    const ToolRun run = RunTool("annotate", "x\n2000 1\n\n2023 2 30\n2000 1 1 1\n99999999999 1 1\n2000 1 1\n");
+    const ToolRun run = RunTarnelCal(
+        {"annotate"}, "x\n2000 1\n\n2023 2 30\n2000 1 1 1\n99999999999 1 1\n2000 1 1\n");
     EXPECT_EQ(run.status, 2);
     for (const char* line : {"line 1:", "line 2:", "line 3:", "line 4:", "line 5:", "line 6:"})
         EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
@@ -96,9 +62,8 @@ TEST(TarnelCalSummary, NamesFestivalsSolarTermAndEraOfTheDay)
                          Case{"2024-03-15", "甲辰年 丁卯月 戊寅日  属龙\n"}}) {
         // clang-format on
         SCOPED_TRACE(c.today);
-        const ToolRun run = RunTool("", "",
-                                    std::string("env TARNEL_DATA_DIR=") + empty.Folder() +
-                                        " TARNEL_TODAY=" + c.today);
+        const ToolRun run =
+            RunTarnelCal({}, "", {{"TARNEL_DATA_DIR", empty.Folder()}, {"TARNEL_TODAY", c.today}});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(run.out.ends_with(c.ending)) << run.out;
     }
@@ -106,18 +71,20 @@ TEST(TarnelCalSummary, NamesFestivalsSolarTermAndEraOfTheDay)
 
 TEST(TarnelCalEra, PrintsEveryYearOfTheRange)
 {
-    const ToolRun run = RunTool("era -2070 -2068", "");
+    const ToolRun run = RunTarnelCal(Words("era -2070 -2068"));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "-2070\t\n-2069\t[夏]禹  禹元年\n-2068\t[夏]禹  禹2年\n");
-    EXPECT_EQ(RunTool("era 1948 1949", "").out, "1948\t[近、现代]中华民国  民国37年\n1949\t\n");
-    EXPECT_EQ(RunTool("era 2147483647 2147483647", "").out, "2147483647\t\n");
+    EXPECT_EQ(RunTarnelCal(Words("era 1948 1949")).out,
+              "1948\t[近、现代]中华民国  民国37年\n1949\t\n");
+    EXPECT_EQ(RunTarnelCal(Words("era 2147483647 2147483647")).out, "2147483647\t\n");
 }
 
 TEST(TarnelCalEra, RefusesArgumentsThatAreNotTwoYears)
 {
-    for (const char* arguments : {"era", "era 1900", "era 1900 x", "era 1900 1901 1902", "era 1.5 2"}) {
+    for (const char* arguments :
+         {"era", "era 1900", "era 1900 x", "era 1900 1901 1902", "era 1.5 2"}) {
         SCOPED_TRACE(arguments);
-        const ToolRun run = RunTool(arguments, "");
+        const ToolRun run = RunTarnelCal(Words(arguments));
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err, "");
@@ -130,11 +97,12 @@ class TarnelCalHolidays : public ::testing::Test
 {
   protected:
     tarnel::testing::TempFolder data;
-    ToolRun Run(const std::string& arguments, const std::string& today = "2020-01-01")
+    ToolRun Run(const std::vector<std::string>& arguments, const std::string& today = "2020-01-01")
     {
-        return RunTool(arguments, "",
-                       "env TARNEL_DATA_DIR='" + data.Folder() + "' TARNEL_TODAY=" + today);
+        return RunTarnelCal(arguments, "",
+                            {{"TARNEL_DATA_DIR", data.Folder()}, {"TARNEL_TODAY", today}});
     }
+    ToolRun Run(const std::string& words) { return Run(Words(words)); }
     std::string Installed() const { return tarnel::testing::ReadFile(data.File("holidays.csv")); }
 };
 
@@ -191,21 +159,23 @@ TEST_F(TarnelCalHolidays, ImportValidatesAndInstallsIntoTheDataFolder)
                              "2027-02-06,休,春节\n"
                              "2027-02-07,班,春节\n";
     tarnel::testing::WriteFile(elsewhere.File("good.csv"), good);
-    const ToolRun installed = Run("holidays --import '" + elsewhere.File("good.csv") + "'");
+    const ToolRun installed = Run({"holidays", "--import", elsewhere.File("good.csv")});
     EXPECT_EQ(installed.status, 0) << installed.err;
     EXPECT_EQ(installed.out, "installed " + data.File("holidays.csv") + ": 3 days of 2026 2027\n");
     EXPECT_EQ(Installed(), good);
 
     EXPECT_EQ(Run("holidays 2027").out, "2027-02-06\t休\t春节\n2027-02-07\t班\t春节\n");
     EXPECT_EQ(Run("holidays 2026").out, "2026-02-16\t休\t春节\n");
-    EXPECT_EQ(Run("holidays 2025").out,
-              RunTool("holidays 2025", "", "env TARNEL_DATA_DIR='" + elsewhere.Folder() + "'").out);
-    EXPECT_TRUE(Run("", "2027-02-07").out.ends_with("  班（春节）\n"));
-    EXPECT_FALSE(Run("", "2026-02-14").out.ends_with("）\n")); // the built-in 班 is replaced
+    EXPECT_EQ(
+        Run("holidays 2025").out,
+        RunTarnelCal(Words("holidays 2025"), "", {{"TARNEL_DATA_DIR", elsewhere.Folder()}}).out);
+    EXPECT_TRUE(Run(std::vector<std::string>{}, "2027-02-07").out.ends_with("  班（春节）\n"));
+    EXPECT_FALSE(Run(std::vector<std::string>{}, "2026-02-14")
+                     .out.ends_with("）\n")); // the built-in 班 is replaced
 
     const std::string bad = "date,kind,holiday\n2028-01-01,休,元旦\n2028-01-03,班,元旦\n";
     tarnel::testing::WriteFile(elsewhere.File("bad.csv"), bad);
-    const ToolRun refused = Run("holidays --import='" + elsewhere.File("bad.csv") + "'");
+    const ToolRun refused = Run({"holidays", "--import=" + elsewhere.File("bad.csv")});
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, "tarnel-cal holidays: " + elsewhere.File("bad.csv") +
@@ -213,7 +183,7 @@ TEST_F(TarnelCalHolidays, ImportValidatesAndInstallsIntoTheDataFolder)
                                "make-up working day replaces a weekend day); nothing installed\n");
     EXPECT_EQ(Installed(), good);
 
-    const ToolRun missing = Run("holidays --import '" + elsewhere.File("none.csv") + "'");
+    const ToolRun missing = Run({"holidays", "--import", elsewhere.File("none.csv")});
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("no such file"), std::string::npos) << missing.err;
     EXPECT_EQ(Installed(), good);

@@ -2,57 +2,39 @@
 // what lands in the file the window reads.
 #include "app/communal/day_notes.h"
 
+#include "tests/support/run_tool.h"
 #include "tests/support/scratch_files.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 using testing::ReadFile;
+using testing::RunProgram;
+using testing::RunTarnelCal;
 using testing::TempFolder;
+using testing::ToolRun;
+using testing::Words;
 using testing::WriteFile;
 
-struct ToolResult {
-    int status = -1;
-    std::string out;
-};
-
-// Runs tarnel-cal with the arguments (quoted for the shell), feeding input
-// from a file when given.
-ToolResult RunTool(const std::string& arguments, const std::string& inputFile = {})
+class NotesCommand : public ::testing::Test
 {
-    std::string command = std::string("'") + TARNEL_CAL + "' " + arguments;
-    if (!inputFile.empty())
-        command += " < '" + inputFile + "'";
-    command += " 2>/dev/null";
-    ToolResult run;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-class NotesCommand : public ::testing::Test {
-protected:
-    std::string Notes(const std::string& action) const
+  protected:
+    // tarnel-cal notes ACTION... --file FILE
+    [[nodiscard]] std::vector<std::string> Notes(const std::string& action) const
     {
-        return "notes " + action + " --file '" + file_ + "'";
+        std::vector<std::string> args = Words("notes " + action);
+        args.insert(args.end(), {"--file", file_});
+        return args;
     }
-    ToolResult Set(const std::string& date, const std::string& input)
+    ToolRun Set(const std::string& date, const std::string& input)
     {
-        WriteFile(folder_.File("input.txt"), input);
-        return RunTool(Notes("set " + date), folder_.File("input.txt"));
+        return RunTarnelCal(Notes("set " + date), input);
     }
 
     TempFolder folder_;
@@ -67,19 +49,19 @@ TEST_F(NotesCommand, SetAndGetRoundTripAndStoreWhatTheWindowStores)
     EXPECT_EQ(DayNotes(file_).Load(2012, 4, 22), note);
     EXPECT_NE(ReadFile(file_).find("20120422="), std::string::npos);
 
-    const ToolResult get = RunTool(Notes("get 20120422"));
+    const ToolRun get = RunTarnelCal(Notes("get 20120422"));
     EXPECT_EQ(get.status, 0);
     EXPECT_EQ(get.out, note + "\n");
     // get | set | get changes nothing, blank last lines included.
     for (const std::string& text : {std::string("x\n\n"), std::string(""), std::string("\n")}) {
         SCOPED_TRACE(text);
         ASSERT_EQ(Set("2012-04-23", text + "\n").status, 0);
-        const std::string once = RunTool(Notes("get 20120423")).out;
+        const std::string once = RunTarnelCal(Notes("get 20120423")).out;
         EXPECT_EQ(once, text + "\n");
         ASSERT_EQ(Set("20120423", once).status, 0);
-        EXPECT_EQ(RunTool(Notes("get 20120423")).out, once);
+        EXPECT_EQ(RunTarnelCal(Notes("get 20120423")).out, once);
     }
-    EXPECT_EQ(RunTool(Notes("get 20990101")).out, "\n") << "a date without a note";
+    EXPECT_EQ(RunTarnelCal(Notes("get 20990101")).out, "\n") << "a date without a note";
 }
 
 TEST_F(NotesCommand, ListSearchAndDelete)
@@ -88,50 +70,44 @@ TEST_F(NotesCommand, ListSearchAndDelete)
     ASSERT_EQ(Set("20120422", "meeting at 10").status, 0);
     ASSERT_EQ(Set("20120501", "").status, 0); // an empty note is no note
 
-    const ToolResult list = RunTool(Notes("list"));
+    const ToolRun list = RunTarnelCal(Notes("list"));
     EXPECT_EQ(list.status, 0);
     EXPECT_EQ(list.out, "20120422\tmeeting at 10\n20130101\t元旦\n");
 
-    EXPECT_EQ(RunTool(Notes("search 快乐")).out, "20130101\n") << "found on a later line";
-    EXPECT_EQ(RunTool(Notes("search 10")).out, "20120422\n");
-    EXPECT_EQ(RunTool(Notes("search absent")).status, 1);
+    EXPECT_EQ(RunTarnelCal(Notes("search 快乐")).out, "20130101\n") << "found on a later line";
+    EXPECT_EQ(RunTarnelCal(Notes("search 10")).out, "20120422\n");
+    EXPECT_EQ(RunTarnelCal(Notes("search absent")).status, 1);
 
-    ASSERT_EQ(RunTool(Notes("delete 20130101")).status, 0);
+    ASSERT_EQ(RunTarnelCal(Notes("delete 20130101")).status, 0);
     EXPECT_NE(ReadFile(file_).find("20130101=\r\n"), std::string::npos) << "the key stays, empty";
-    EXPECT_EQ(RunTool(Notes("list")).out, "20120422\tmeeting at 10\n");
+    EXPECT_EQ(RunTarnelCal(Notes("list")).out, "20120422\tmeeting at 10\n");
 }
 
 TEST_F(NotesCommand, BadInputIsRefusedAndNothingIsWritten)
 {
     ASSERT_EQ(Set("20120422", "kept").status, 0);
     const std::string before = ReadFile(file_);
-    EXPECT_EQ(RunTool(Notes("get 20120230")).status, 2);
-    EXPECT_EQ(RunTool(Notes("get")).status, 2);
-    EXPECT_EQ(RunTool(Notes("frobnicate")).status, 2);
-    EXPECT_EQ(RunTool("notes list --file").status, 2);
+    EXPECT_EQ(RunTarnelCal(Notes("get 20120230")).status, 2);
+    EXPECT_EQ(RunTarnelCal(Notes("get")).status, 2);
+    EXPECT_EQ(RunTarnelCal(Notes("frobnicate")).status, 2);
+    EXPECT_EQ(RunTarnelCal(Words("notes list --file")).status, 2);
     EXPECT_EQ(Set("20120422", "caf\xE9 in Latin-1").status, 1);
     EXPECT_EQ(ReadFile(file_), before);
 
     // A file that cannot be written: the message names it, exit status 1.
     WriteFile(folder_.File("blocker"), "x");
     const std::string blocked = folder_.File("blocker") + "/config.ini";
-    const std::string command = std::string("'") + TARNEL_CAL + "' notes delete 20120422 --file '" +
-                                blocked + "' 2>&1";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[512] = {};
-    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, pipe);
-    const int status = ::pclose(pipe);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(std::string(buffer, n).find("Unable to write to " + blocked), std::string::npos)
-        << buffer;
+    const ToolRun run = RunTarnelCal({"notes", "delete", "20120422", "--file", blocked});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Unable to write to " + blocked), std::string::npos) << run.err;
 }
 
 TEST_F(NotesCommand, DefaultFileIsTheProgramsConfigIni)
 {
-    const std::string command = "echo hello | TARNEL_DATA_DIR='" + folder_.Folder() + "' '" +
-                                TARNEL_CAL + "' notes set 20120422";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(RunTarnelCal(Words("notes set 20120422"), "hello\n",
+                           {{"TARNEL_DATA_DIR", folder_.Folder()}})
+                  .status,
+              0);
     EXPECT_EQ(DayNotes(file_).Load(2012, 4, 22), "hello");
 }
 
@@ -146,9 +122,10 @@ TEST_F(NotesCommand, WithoutADataFolderItFindsTheWindowProgramsNotes)
     WriteFile((root / "app" / "tarnel-calendar").string(), "#!/bin/sh\n");
     fs::permissions(root / "app" / "tarnel-calendar", fs::perms::owner_exec, fs::perm_options::add);
 
-    const std::string command = "echo found | env -u TARNEL_DATA_DIR PATH=/usr/bin:/bin '" +
-                                (root / "tools" / "tarnel-cal").string() + "' notes set 20120422";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const ToolRun run =
+        RunProgram((root / "tools" / "tarnel-cal").string(), Words("notes set 20120422"), "found\n",
+                   {{"TARNEL_DATA_DIR", std::nullopt}, {"PATH", "/usr/bin:/bin"}});
+    ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(DayNotes((root / "app" / "config.ini").string()).Load(2012, 4, 22), "found");
     EXPECT_FALSE(fs::exists(root / "tools" / "config.ini"));
 }

@@ -1,0 +1,90 @@
+// tarnel-cal convert, terms, the no-argument summary and --help on fixed
+// inputs. Expected values: the converted dates are worked out by hand in
+// convert_expected.notes; the term times are the known 2000 values.
+#include "tests/support/run_tool.h"
+#include "tests/support/scratch_files.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using tarnel::testing::ReadFile;
+using tarnel::testing::RunTarnelCal;
+using tarnel::testing::ToolRun;
+
+const std::string kData = TARNEL_TEST_DATA;
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(TarnelCalConvert, ConvertsGoodLinesInOrderAndReportsBadLinesByNumber)
+{
+    const ToolRun run = RunTarnelCal({"convert"}, ReadFile(kData + "/convert_input.txt"));
+    EXPECT_EQ(run.out, ReadFile(kData + "/convert_expected.tsv"));
+    EXPECT_EQ(run.status, 2);
+    for (const int line : {5, 6, 7, 8, 11})
+        EXPECT_NE(run.err.find("line " + std::to_string(line) + ": expected three integers"),
+                  std::string::npos)
+            << line << '\n'
+            << run.err;
+    for (const int line : {1, 2, 3, 4, 9, 10, 12})
+        EXPECT_EQ(run.err.find("line " + std::to_string(line) + ":"), std::string::npos)
+            << "good line " << line << " reported:\n"
+            << run.err;
+}
+
+TEST(TarnelCalConvert, CleanRunExitsZeroAndConvertsALastLineWithoutNewline)
+{
+    const ToolRun run = RunTarnelCal({"convert"}, "2000 2 5");
+    EXPECT_EQ(run.out, "2000\t2\t5\t1\t2000\t1\t1\t0\t29\t16\t14\t4\t10\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST(TarnelCalTerms, ListsTheYearsTwentyFourTermsFromMinorColdKeepingMinuteSixty)
+{
+    const ToolRun run = RunTarnelCal({"terms", "2000"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 24u) << run.out;
+    EXPECT_EQ(lines[0], "0\t1\t6\t8\t55\t小寒");
+    EXPECT_EQ(lines[2], "2\t2\t4\t20\t35\t立春");
+    EXPECT_EQ(lines[12], "12\t7\t7\t2\t60\t小暑");
+    EXPECT_EQ(lines[23], "23\t12\t21\t21\t29\t冬至");
+}
+
+TEST(TarnelCalTerms, RefusesAMissingOrBadYear)
+{
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"terms"}, {"terms", "20x0"}, {"terms", "99999999999"}}) {
+        SCOPED_TRACE(args.size() > 1 ? args[1] : "(none)");
+        EXPECT_EQ(RunTarnelCal(args).status, 2);
+    }
+}
+
+TEST(TarnelCalSummary, WithoutArgumentsPrintsOneLineAboutTheDay)
+{
+    const ToolRun run = RunTarnelCal({}, "", {{"TARNEL_TODAY", "2000-02-05"}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "2000年2月5日 星期六  农历正月初一  庚辰年 戊寅月 癸巳日  属龙  春节\n");
+}
+
+TEST(TarnelCalHelp, ExplainsTheCommandsAndTheDayOverride)
+{
+    const ToolRun run = RunTarnelCal({"--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* word : {"convert", "terms", "TARNEL_TODAY"})
+        EXPECT_NE(run.out.find(word), std::string::npos) << "--help does not explain " << word;
+}
+
+} // namespace
