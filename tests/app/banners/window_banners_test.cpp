@@ -1,5 +1,9 @@
-// The banners in the real main window: what its show handler fetches and
-// loads, first and later shows, and how it copes with a bad site.
+// The banners in the real main window, for the wiring only: the show handler
+// runs the banner steps on every show with the window's own show count, the
+// top strip takes banner 1 and the memo banner 2 under the program's tag, and
+// an error of the steps reaches the window's error presenter. What the steps
+// do with a missing network, kept files, bad links and bad pictures is tested
+// once, in banners_test.cpp; the unanswering site in promotion_test.cpp.
 #include "app/communal/communal.h"
 #include "app/ui/application.h"
 #include "app/ui/unit1.h"
@@ -11,7 +15,6 @@
 #include "tests/platform/picture/test_pictures.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,12 +39,6 @@ namespace
 QColor PixelAt(TSkinLinkImage* image, int x, int y)
 {
     return image->grab().toImage().pixelColor(x, y);
-}
-
-bool ShowsPlaceholder(TSkinLinkImage* image)
-{
-    return PixelAt(image, 0, 0) == QColor(255, 0, 0) &&
-           PixelAt(image, image->width() - 1, 40) == QColor(Qt::white);
 }
 
 } // namespace
@@ -115,47 +112,7 @@ class WindowBannersTest : public QObject
         root_.reset();
     }
 
-    void firstRunWithoutNetworkShowsBothPlaceholders()
-    {
-        TfrmAd window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        for (TSkinLinkImage* image : {window.img1, window.img2}) {
-            QVERIFY(ShowsPlaceholder(image));
-            QCOMPARE(ClickOpens(image), std::string("http://127.0.0.1:1/"));
-        }
-        QVERIFY(errors_.empty());
-        QCOMPARE(window.img2->height(), 48);
-    }
-
-    void siteBannersAreShownAndServeTheNextRunWithoutNetwork()
-    {
-        {
-            LoopbackServer site(site_.toStdString());
-            qputenv("TARNEL_SITE_BASE", site.Url().c_str());
-            PublishSite(site.Url(), GoodJpeg());
-            TfrmAd window;
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-            for (const char* name : {"SetConfig.ini", "fname1.jpg", "fname2.gif"})
-                QVERIFY2(QFile::exists(data_ + "/" + name), name);
-            QVERIFY(Near(PixelAt(window.img1, 2, 2), kRed));
-            QVERIFY(window.img2->GetPicture()->IsAnimated());
-            QCOMPARE(ClickOpens(window.img1), std::string("http://127.0.0.1/one"));
-            QCOMPARE(ClickOpens(window.img2), std::string("http://127.0.0.1/two"));
-        }
-        // The next run: the site is gone.
-        TfrmAd window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(Near(PixelAt(window.img1, 2, 2), kRed));
-        QVERIFY(window.img2->GetPicture()->IsAnimated());
-        QCOMPARE(ClickOpens(window.img1), std::string("http://127.0.0.1/one"));
-        QCOMPARE(ClickOpens(window.img2), std::string("http://127.0.0.1/two"));
-        QVERIFY(errors_.empty());
-    }
-
-    void everyShowFetchesTheSettingsButOnlyTheFirstLoadsBanners()
+    void everyShowRunsTheBannerStepsOnTheWindowsBanners()
     {
         LoopbackServer site(site_.toStdString());
         const std::string base = site.Url("count/");
@@ -164,8 +121,11 @@ class WindowBannersTest : public QObject
         TfrmAd window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Near(PixelAt(window.img1, 2, 2), kRed));
+        QVERIFY(window.img2->GetPicture()->IsAnimated());
+        QCOMPARE(ClickOpens(window.img1), std::string("http://127.0.0.1/one"));
+        QCOMPARE(ClickOpens(window.img2), std::string("http://127.0.0.1/two"));
         const tarnel::Picture* first = window.img1->GetPicture();
-        QVERIFY(first != nullptr);
         QCOMPARE(Requests(site, "kelvo.rar"), 1);
         QCOMPARE(Requests(site, "top.jpg"), 1);
 
@@ -175,52 +135,22 @@ class WindowBannersTest : public QObject
         QCOMPARE(Requests(site, "top.jpg"), 1);
         QCOMPARE(Requests(site, "memo.gif"), 1);
         QCOMPARE(window.img1->GetPicture(), first);
-        QCOMPARE(window.img1->URL(), std::string("http://127.0.0.1/one"));
+        QVERIFY(errors_.empty());
     }
 
-    // A banner picture that cannot be shown is reported; the other banner
-    // and the window carry on.
-    void aBadPictureIsReportedAndTheOtherBannerStillLoads_data()
+    void anErrorOfTheStepsReachesTheWindowsErrorPresenter()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("corrupt jpeg")
-            << "top.jpg" << QByteArray("\xFF\xD8\xFF garbage", 12) << "JPEG";
-        QTest::newRow("png") << "top.png" << QByteArray("\x89PNG\r\n")
-                             << "Unknown picture file extension (.png)";
-    }
-    void aBadPictureIsReportedAndTheOtherBannerStillLoads()
-    {
-        QFETCH(QString, name);
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, message);
         LoopbackServer site(site_.toStdString());
         qputenv("TARNEL_SITE_BASE", site.Url().c_str());
-        PublishSite(site.Url(), bytes, qPrintable(name));
+        PublishSite(site.Url(), QByteArray("\x89PNG\r\n"), "top.png");
         TfrmAd window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(errors_.size(), size_t{1});
-        QVERIFY2(errors_.front().contains(message), qPrintable(errors_.front()));
-        QCOMPARE(window.img1->URL(), std::string());
-        QCOMPARE(ClickOpens(window.img1), std::string());
+        QVERIFY2(errors_.front().contains("Unknown picture file extension (.png)"),
+                 qPrintable(errors_.front()));
         QCOMPARE(window.img2->URL(), std::string("http://127.0.0.1/two"));
         QVERIFY(window.isVisible());
-    }
-
-    void aSiteThatNeverAnswersDelaysTheWindowOnlyBriefly()
-    {
-        LoopbackServer silent(site_.toStdString(), /*hang=*/true);
-        qputenv("TARNEL_SITE_BASE", silent.Url().c_str());
-        TfrmAd window;
-        QElapsedTimer timer;
-        timer.start();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
-        QVERIFY(ShowsPlaceholder(window.img1));
-        QVERIFY(ShowsPlaceholder(window.img2));
     }
 };
 
