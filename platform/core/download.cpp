@@ -1,16 +1,12 @@
 #include "platform/core/download.h"
 
+#include "platform/core/atomic_file.h"
+
 #include <curl/curl.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <mutex>
-#include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace tarnel
 {
@@ -30,117 +26,37 @@ struct CurlDeleter {
 };
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-// The temporary file that receives the body. It is removed on destruction
-// unless it has been renamed into place.
-class TemporaryFile
-{
-  public:
-    explicit TemporaryFile(const std::string& target)
-    {
-        const auto slash = target.find_last_of('/');
-        const std::string dir =
-            slash == std::string::npos ? std::string(".") : target.substr(0, slash);
-        const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-        // Hidden, and in the target's own folder so that the final rename
-        // stays on one file system and is atomic.
-        std::string pattern = dir + "/." + base + ".part-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const int fd = ::mkstemp(buffer.data());
-        if (fd < 0)
-            return;
-        path_.assign(buffer.data());
-        // mkstemp creates the file private to the user; a picture or settings
-        // file is an ordinary file of the program's folder.
-        ::fchmod(fd, 0644);
-        file_.reset(::fdopen(fd, "wb"));
-        if (!file_) {
-            ::close(fd);
-            ::unlink(path_.c_str());
-            path_.clear();
-        }
-    }
-    ~TemporaryFile()
-    {
-        file_.reset();
-        if (!path_.empty())
-            ::unlink(path_.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    [[nodiscard]] bool ok() const { return static_cast<bool>(file_); }
-    [[nodiscard]] std::FILE* file() const { return file_.get(); }
-
-    // Flushes the body to disk and moves it over the target.
-    [[nodiscard]] bool CommitTo(const std::string& target)
-    {
-        if (!file_)
-            return false;
-        std::FILE* raw = file_.release();
-        const bool written = std::fflush(raw) == 0 && ::fsync(::fileno(raw)) == 0;
-        const bool closed = std::fclose(raw) == 0;
-        if (!written || !closed)
-            return false;
-        if (::rename(path_.c_str(), target.c_str()) != 0)
-            return false;
-        path_.clear();
-        return true;
-    }
-
-  private:
-    std::string path_;
-    FileHandle file_;
-};
-
 struct Sink {
-    std::FILE* file = nullptr;
-    std::int64_t received = 0;
+    std::string body;
     std::int64_t max_bytes = 0;
     bool too_large = false;
-    bool write_failed = false;
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user)
 {
     auto* sink = static_cast<Sink*>(user);
     const size_t bytes = size * count;
-    sink->received += static_cast<std::int64_t>(bytes);
-    if (sink->received > sink->max_bytes) {
+    if (static_cast<std::int64_t>(sink->body.size() + bytes) > sink->max_bytes) {
         // Returning a short count makes libcurl abort the transfer.
         sink->too_large = true;
         return 0;
     }
-    if (std::fwrite(data, 1, bytes, sink->file) != bytes) {
-        sink->write_failed = true;
-        return 0;
-    }
+    sink->body.append(data, bytes);
     return bytes;
 }
 
 } // namespace
 
-bool DownloadUrlToFile(const std::string& url, const std::string& path,
-                       const DownloadLimits& limits)
+std::optional<std::string> DownloadUrl(const std::string& url, const DownloadLimits& limits)
 {
-    if (url.empty() || path.empty())
-        return false;
+    if (url.empty())
+        return std::nullopt;
     EnsureCurlInitialised();
     CurlHandle curl(curl_easy_init());
     if (!curl)
-        return false;
-
-    TemporaryFile temporary(path);
-    if (!temporary.ok())
-        return false;
+        return std::nullopt;
 
     Sink sink;
-    sink.file = temporary.file();
     sink.max_bytes = limits.max_bytes;
 
     CURL* h = curl.get();
@@ -168,15 +84,26 @@ bool DownloadUrlToFile(const std::string& url, const std::string& path,
     set(CURLOPT_WRITEFUNCTION, &WriteBody);
     set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
     if (!configured)
-        return false;
+        return std::nullopt;
 
-    if (curl_easy_perform(h) != CURLE_OK || sink.too_large || sink.write_failed)
-        return false;
+    if (curl_easy_perform(h) != CURLE_OK || sink.too_large)
+        return std::nullopt;
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 400)
+        return std::nullopt;
+    return std::move(sink.body);
+}
+
+bool DownloadUrlToFile(const std::string& url, const std::string& path,
+                       const DownloadLimits& limits, const DownloadCheck& accept)
+{
+    if (path.empty())
         return false;
-    return temporary.CommitTo(path);
+    const std::optional<std::string> body = DownloadUrl(url, limits);
+    if (!body || (accept && !accept(*body)))
+        return false;
+    return ReplaceFileAtomically(path, *body);
 }
 
 } // namespace tarnel

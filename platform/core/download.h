@@ -1,15 +1,18 @@
 // Copies a web resource into a file, synchronously, over libcurl.
 //
 // A download either replaces the target file with the complete resource or
-// leaves the target exactly as it was: the body goes into a temporary file in
-// the target's folder and is renamed over the target only once the transfer
-// has finished without error. Only http and https are spoken, for the first
+// leaves the target exactly as it was: the body is collected in memory (it is
+// capped at DownloadLimits::max_bytes), checked by the caller when asked, and
+// only then put in place by ReplaceFileAtomically. Only http and https are spoken, for the first
 // request and for every redirect, and an HTTP status of 400 or more counts as
 // failure. Certificates are checked.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tarnel
 {
@@ -30,10 +33,20 @@ struct DownloadLimits {
     long max_redirects = 5;
 };
 
+// The complete body of a successful (status below 400) http/https response,
+// or nullopt.
+[[nodiscard]] std::optional<std::string> DownloadUrl(const std::string& url,
+                                                     const DownloadLimits& limits = {});
+
+// Says whether a downloaded body may replace the file: a server can answer
+// 200 with an error page, a cut-off picture or a compressed body.
+using DownloadCheck = std::function<bool(std::string_view body)>;
+
 // Downloads `url` into `path`. True only when the complete body of a
-// successful (status below 400) http/https response is in `path`; on any
+// successful response passed `accept` (when given) and is in `path`; on any
 // failure `path` is left untouched and no temporary file remains.
 [[nodiscard]] bool DownloadUrlToFile(const std::string& url, const std::string& path,
-                                     const DownloadLimits& limits = {});
+                                     const DownloadLimits& limits = {},
+                                     const DownloadCheck& accept = {});
 
 } // namespace tarnel

@@ -1,16 +1,13 @@
 #include "platform/core/ini_file.h"
 
-#include <atomic>
+#include "platform/core/atomic_file.h"
+
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <climits>
-#include <cstdlib>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -201,25 +198,10 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
 };
-
-bool WriteAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(size_t(n));
-    }
-    return true;
-}
 
 struct SplitPath {
     std::string folder; // "" for the current folder, else ends without "/" (except "/")
@@ -243,47 +225,12 @@ std::string Join(const std::string& folder, std::string_view name)
     return out;
 }
 
-// A symbolic link (a notes file kept in a synced folder, say) is followed, so
-// the rename replaces the file it points to instead of the link itself.
-std::string ResolveTarget(const std::string& path)
+bool LockedStore(const std::string& path, std::string_view section, std::string_view key,
+                 std::string_view value, std::error_code& error)
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) != nullptr)
-        return resolved;
-    return path;
-}
-
-// Temporary copies of a writer that was killed before its rename. Only
-// writers create them, and only while holding the lock, so any found by a
-// lock holder are abandoned.
-void RemoveAbandonedCopies(const std::string& folder, const std::string& prefix)
-{
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name.substr(0, prefix.size()) == prefix)
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
-    }
-    ::closedir(dir);
-}
-
-std::string UniqueSuffix()
-{
-    static std::atomic<unsigned> counter{0};
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    return std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-" +
-           std::to_string(static_cast<unsigned long long>(ticks) & 0xFFFFFF);
-}
-
-bool WriteFileAtomically(const std::string& path, std::string_view section, std::string_view key,
-                         std::string_view value, std::error_code& error)
-{
-    const std::string target = ResolveTarget(path);
+    // A symbolic link (a notes file kept in a synced folder, say) is followed,
+    // so the lock and the copy sit beside the file it points to.
+    const std::string target = ReplacementTarget(path);
     const SplitPath parts = Split(target);
 
     FileDescriptor lock(::open(Join(parts.folder, "." + parts.name + ".lock").c_str(),
@@ -304,63 +251,13 @@ bool WriteFileAtomically(const std::string& path, std::string_view section, std:
     bool exists = false;
     if (!ReadWholeFile(target, current, exists, error))
         return false;
-    struct stat st {};
-    mode_t mode = 0666; // narrowed by the umask at creation
-    if (exists) {
-        if (::stat(target.c_str(), &st) != 0) {
-            error = LastError();
-            return false;
-        }
-        // A read-only file stays unwritten, as it would be without the rename.
-        if (::access(target.c_str(), W_OK) != 0) {
-            error = LastError();
-            return false;
-        }
-        mode = st.st_mode & 07777;
-    }
-
     const std::string updated = ini_text::Store(current, section, key, value);
     if (exists && updated == current)
         return true;
-
-    const std::string tempPrefix = "." + parts.name + ".tmp-";
-    RemoveAbandonedCopies(parts.folder, tempPrefix);
-
-    std::string tempPath;
-    int tempFd = -1;
-    for (int attempt = 0; attempt < 100 && tempFd < 0; ++attempt) {
-        tempPath = Join(parts.folder, tempPrefix + UniqueSuffix());
-        tempFd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (tempFd < 0 && errno != EEXIST) {
-            error = LastError();
-            return false;
-        }
-    }
-    if (tempFd < 0) {
-        error = std::make_error_code(std::errc::file_exists);
-        return false;
-    }
-    FileDescriptor temp(tempFd);
-    const auto fail = [&] {
-        error = LastError();
-        ::unlink(tempPath.c_str());
-        return false;
-    };
-    // The creation mode went through the umask; an existing file's mode is
-    // carried over exactly.
-    if (exists && ::fchmod(temp.get(), mode) != 0)
-        return fail();
-    if (!WriteAll(temp.get(), updated) || ::fsync(temp.get()) != 0)
-        return fail();
-    if (::close(temp.release()) != 0)
-        return fail();
-    if (::rename(tempPath.c_str(), target.c_str()) != 0)
-        return fail();
-    // Make the rename itself durable; the data is already on disk either way.
-    FileDescriptor folder(::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0)
-        ::fsync(folder.get());
-    return true;
+    // Copies left by a writer killed before its rename; none of a live
+    // writer can exist while we hold the lock.
+    RemoveAbandonedCopies(target);
+    return ReplaceFileAtomically(target, updated, &error);
 }
 
 } // namespace
@@ -519,7 +416,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     if (!ini_text::CanStore(section, key, value))
         why = std::make_error_code(std::errc::invalid_argument);
     else
-        ok = WriteFileAtomically(path_, section, key, value, why);
+        ok = LockedStore(path_, section, key, value, why);
     if (error != nullptr)
         *error = ok ? std::error_code() : why;
     return ok;

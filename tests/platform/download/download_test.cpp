@@ -111,6 +111,25 @@ TEST_F(DownloadTest, FailuresKeepTheEarlierCopy)
     }
 }
 
+TEST_F(DownloadTest, BodyRefusedByTheCallersCheckKeepsTheEarlierCopy)
+{
+    tarnel::testing::LoopbackServer server((base_ / "served").string());
+    const fs::path target = base_ / "target" / "SetConfig.ini";
+    WriteFile(target, "good earlier copy");
+    std::string seen;
+    const auto refuse = [&](std::string_view body) {
+        seen = body;
+        return false;
+    };
+    EXPECT_FALSE(tarnel::DownloadUrlToFile(server.Url("hello.txt"), target.string(), {}, refuse));
+    EXPECT_EQ(seen, "hello, banner\n");
+    EXPECT_EQ(ReadFile(target), "good earlier copy");
+    EXPECT_EQ(StrayFiles("SetConfig.ini"), 0);
+    const auto accept = [](std::string_view body) { return body.starts_with("hello"); };
+    EXPECT_TRUE(tarnel::DownloadUrlToFile(server.Url("hello.txt"), target.string(), {}, accept));
+    EXPECT_EQ(ReadFile(target), "hello, banner\n");
+}
+
 TEST_F(DownloadTest, BodyOfExactlyTheLimitIsAccepted)
 {
     tarnel::testing::LoopbackServer server((base_ / "served").string());

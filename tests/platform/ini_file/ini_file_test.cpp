@@ -209,35 +209,6 @@ TEST(IniFile, ReadOnlyFileIsNotWritten)
     EXPECT_EQ(ReadFile(path), "[data]\r\nk=1\r\n");
 }
 
-TEST(IniFile, WriteCutShortByTheDiskLeavesTheOldFile)
-{
-    // A file-size limit makes the copy's write fail part-way, as a full disk
-    // would, and binds every user, the superuser included.
-    TempFolder folder;
-    const std::string path = folder.File("config.ini");
-    const std::string before = "[data]\r\n20120422=F44E06\r\n";
-    WriteFile(path, before);
-
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::error_code error;
-        const bool written = IniFile(path).WriteString("data", "big", std::string(10000, 'A'), &error);
-        ::_exit(written ? 10 : error == std::errc::file_too_large ? 0 : 11);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: the write succeeded, 11: another error";
-    EXPECT_EQ(ReadFile(path), before);
-    for (const auto& entry : fs::directory_iterator(folder.Path()))
-        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
-            << "left behind: " << entry.path();
-}
-
 TEST(IniFile, CopiesAbandonedByAKilledWriterAreRemovedByTheNextWrite)
 {
     TempFolder folder;

@@ -1,0 +1,210 @@
+#include "platform/core/atomic_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarnel
+{
+namespace
+{
+
+std::error_code LastError()
+{
+    return std::error_code(errno, std::generic_category());
+}
+
+class FileDescriptor
+{
+  public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    [[nodiscard]] int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+  private:
+    int fd_;
+};
+
+struct SplitPath {
+    std::string folder; // "." for the current folder; no trailing "/" except for "/"
+    std::string name;
+};
+
+SplitPath Split(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::string Join(const std::string& folder, std::string_view name)
+{
+    std::string out = folder;
+    if (out.empty() || out.back() != '/')
+        out += '/';
+    out += name;
+    return out;
+}
+
+std::string TempPrefix(const std::string& name)
+{
+    return "." + name + ".tmp-";
+}
+
+std::string UniqueSuffix()
+{
+    static std::atomic<unsigned> counter{0};
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    return std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-" +
+           std::to_string(static_cast<unsigned long long>(ticks) & 0xFFFFFF);
+}
+
+bool WriteAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(size_t(n));
+    }
+    return true;
+}
+
+bool Replace(const std::string& path, std::string_view bytes, std::error_code& error)
+{
+    if (path.empty()) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return false;
+    }
+    const std::string target = ReplacementTarget(path);
+    const SplitPath parts = Split(target);
+
+    mode_t mode = 0666; // narrowed by the umask at creation
+    bool exists = false;
+    struct stat st {
+    };
+    if (::stat(target.c_str(), &st) == 0) {
+        exists = true;
+        // Only a regular file is replaced: a folder, a pipe or a device in
+        // the file's place is something the user put there on purpose.
+        if (!S_ISREG(st.st_mode)) {
+            error = std::make_error_code(S_ISDIR(st.st_mode) ? std::errc::is_a_directory
+                                                             : std::errc::invalid_argument);
+            return false;
+        }
+        // A read-only file stays unwritten, as it would without the rename.
+        if (::access(target.c_str(), W_OK) != 0) {
+            error = LastError();
+            return false;
+        }
+        mode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        error = LastError();
+        return false;
+    }
+
+    std::string tempPath;
+    int tempFd = -1;
+    for (int attempt = 0; attempt < 100 && tempFd < 0; ++attempt) {
+        tempPath = Join(parts.folder, TempPrefix(parts.name) + UniqueSuffix());
+        tempFd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (tempFd < 0 && errno != EEXIST) {
+            error = LastError();
+            return false;
+        }
+    }
+    if (tempFd < 0) {
+        error = std::make_error_code(std::errc::file_exists);
+        return false;
+    }
+    FileDescriptor temp(tempFd);
+    const auto fail = [&] {
+        error = LastError();
+        ::unlink(tempPath.c_str());
+        return false;
+    };
+    // The creation mode went through the umask; an existing file's mode is
+    // carried over exactly.
+    if (exists && ::fchmod(temp.get(), mode) != 0)
+        return fail();
+    if (!WriteAll(temp.get(), bytes) || ::fsync(temp.get()) != 0)
+        return fail();
+    if (::close(temp.release()) != 0)
+        return fail();
+    if (::rename(tempPath.c_str(), target.c_str()) != 0)
+        return fail();
+    // Make the rename itself durable; the data is already on disk either way.
+    const FileDescriptor folder(::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0)
+        ::fsync(folder.get());
+    return true;
+}
+
+} // namespace
+
+std::string ReplacementTarget(const std::string& path)
+{
+    struct stat st {
+    };
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) != nullptr)
+        return resolved;
+    return path;
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::error_code* error)
+{
+    std::error_code why;
+    const bool ok = Replace(path, bytes, why);
+    if (error != nullptr)
+        *error = ok ? std::error_code() : why;
+    return ok;
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
+{
+    std::error_code why;
+    const bool ok = Replace(path, bytes, why);
+    if (error != nullptr)
+        *error = ok ? std::string() : "Cannot write " + path + ": " + why.message();
+    return ok;
+}
+
+void RemoveAbandonedCopies(const std::string& path)
+{
+    const SplitPath parts = Split(ReplacementTarget(path));
+    const std::string prefix = TempPrefix(parts.name);
+    DIR* dir = ::opendir(parts.folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) == prefix)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+} // namespace tarnel
