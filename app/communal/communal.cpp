@@ -26,6 +26,11 @@ IniWriteError::IniWriteError(const std::string& path)
 {
 }
 
+IniReadError::IniReadError(const std::string& path, const std::error_code& why)
+    : std::runtime_error("Unable to read " + path + ": " + why.message())
+{
+}
+
 std::string ExeDir()
 {
     if (const char* forced = std::getenv("TARNEL_DATA_DIR"); forced != nullptr && forced[0] != '\0') {

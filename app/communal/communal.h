@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <system_error>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,13 @@ public:
 
 private:
     std::string path_;
+};
+
+// Raised when a file that is there cannot be read (a folder or a pipe in its
+// place, a file over the size cap); what() is "Unable to read <path>: why".
+class IniReadError : public std::runtime_error {
+public:
+    IniReadError(const std::string& path, const std::error_code& why);
 };
 
 // The folder of the program's files, with a trailing "/":

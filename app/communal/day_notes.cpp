@@ -91,6 +91,55 @@ std::string FromStoredNote(std::string_view stored)
     return out;
 }
 
+bool NoteFitsTheEditor(std::string_view utf8Text)
+{
+    if (utf8Text.size() > kMaxEditableNoteBytes)
+        return false;
+    size_t lineStart = 0;
+    for (;;) {
+        const size_t end = utf8Text.find_first_of("\r\n", lineStart);
+        const size_t lineEnd = end == std::string_view::npos ? utf8Text.size() : end;
+        if (lineEnd - lineStart > kMaxEditableNoteLine)
+            return false;
+        if (end == std::string_view::npos)
+            return true;
+        lineStart = end + 1;
+    }
+}
+
+std::string NotePreview(std::string_view utf8Text)
+{
+    // A preview far below both caps, so that showing it is instant.
+    constexpr size_t kPreviewBytes = 64 * 1024;
+    constexpr size_t kPreviewLine = 2'000;
+    const auto cutAtCharacter = [](std::string_view text, size_t at) {
+        // Step back over UTF-8 continuation bytes to a character's start.
+        while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            --at;
+        return text.substr(0, at);
+    };
+    std::string out;
+    size_t lineStart = 0;
+    while (lineStart < utf8Text.size() && out.size() < kPreviewBytes) {
+        const size_t end = utf8Text.find('\n', lineStart);
+        const size_t lineEnd = end == std::string_view::npos ? utf8Text.size() : end;
+        std::string_view line = utf8Text.substr(lineStart, lineEnd - lineStart);
+        const bool cut = line.size() > kPreviewLine;
+        if (cut)
+            line = cutAtCharacter(line, kPreviewLine);
+        out += line;
+        if (cut)
+            out += "…";
+        if (end == std::string_view::npos)
+            break;
+        out += '\n';
+        lineStart = end + 1;
+    }
+    if (out.size() > kPreviewBytes)
+        out = std::string(cutAtCharacter(out, kPreviewBytes));
+    return out;
+}
+
 DayNotes::DayNotes() : file_(ExeDir() + std::string(kNotesFileName)) {}
 
 DayNotes::DayNotes(std::string file) : file_(std::move(file)) {}
@@ -109,7 +158,11 @@ std::string DayNotes::Load(int year, int month, int day) const
     const std::string key = NoteKey(year, month, day);
     if (key.empty())
         return {};
-    return FromStoredNote(IniFile(file_).ReadString(kNotesSection, key));
+    std::error_code error;
+    const std::string stored = IniFile(file_).ReadString(kNotesSection, key, &error);
+    if (error)
+        throw IniReadError(file_, error);
+    return FromStoredNote(stored);
 }
 
 void DayNotes::Save(int year, int month, int day, std::string_view text) const
@@ -127,7 +180,11 @@ void DayNotes::Delete(int year, int month, int day) const
 std::vector<DayNote> DayNotes::All() const
 {
     std::vector<DayNote> notes;
-    for (IniEntry& entry : IniFile(file_).ReadSection(kNotesSection)) {
+    std::error_code error;
+    std::vector<IniEntry> entries = IniFile(file_).ReadSection(kNotesSection, &error);
+    if (error)
+        throw IniReadError(file_, error);
+    for (IniEntry& entry : entries) {
         const std::optional<CivilDate> date = ParseNoteKey(entry.key);
         if (!date || entry.value.empty())
             continue;

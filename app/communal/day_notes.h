@@ -40,6 +40,18 @@ inline constexpr std::string_view kNotesSection = "data";
 [[nodiscard]] std::string ToStoredNote(std::string_view utf8Text);
 [[nodiscard]] std::string FromStoredNote(std::string_view stored);
 
+// The window's editor lays out a line in time that grows faster than its
+// length, so a note with a very long line (or a huge one overall) would keep
+// the window from appearing. Such a note is shown there read-only, cut at
+// these sizes, and left to the terminal tool to change.
+inline constexpr size_t kMaxEditableNoteBytes = 1 << 20;
+inline constexpr size_t kMaxEditableNoteLine = 10'000;
+// Whether the window can show and edit the (UTF-8) text as it is.
+[[nodiscard]] bool NoteFitsTheEditor(std::string_view utf8Text);
+// The start of a note that does not fit: whole lines up to the size caps,
+// a line over kMaxEditableNoteLine cut at a character boundary.
+[[nodiscard]] std::string NotePreview(std::string_view utf8Text);
+
 struct DayNote {
     CivilDate date;
     std::string key;  // as in the file
@@ -59,6 +71,7 @@ class DayNotes
     [[nodiscard]] const std::string& File() const noexcept { return file_; }
 
     // The note of the date, "" when it has none or the date is not valid.
+    // Throws IniReadError when the file is there but cannot be read.
     [[nodiscard]] std::string Load(int year, int month, int day) const;
     // Stores text as the note of the date; an empty text equals Delete.
     // Throws IniWriteError ("Unable to write to <file>") when the file cannot
@@ -70,6 +83,7 @@ class DayNotes
     void Delete(int year, int month, int day) const;
 
     // Every non-empty note whose key names a valid date, in date order.
+    // Throws IniReadError as Load does.
     [[nodiscard]] std::vector<DayNote> All() const;
 
   private:

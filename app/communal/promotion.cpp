@@ -1,7 +1,7 @@
 #include "app/communal/promotion.h"
 
 #include "app/communal/communal.h"
-#include "platform/core/download.h"
+#include "platform/core/ini_file.h"
 #include "platform/core/text_encoding.h"
 
 #include <cstdlib>
@@ -25,19 +25,35 @@ std::string PromotionSettingsPath()
     return ExeDir() + std::string(kPromotionSettingsName);
 }
 
-bool DownloadToFile(const std::string& address, const std::string& fileName)
+bool DownloadToFile(const std::string& address, const std::string& fileName,
+                    const DownloadCheck& accept)
 {
     try {
-        return DownloadUrlToFile(address, fileName);
+        return DownloadUrlToFile(address, fileName, {}, accept);
     } catch (...) {
         // A download only ever answers yes or no; the caller falls back.
         return false;
     }
 }
 
+bool IsUsablePromotionSettings(std::string_view body, std::string_view tag)
+{
+    if (body.size() > kMaxPromotionSettingsBytes)
+        return false;
+    // UTF-16 text holds zero bytes; the file is read as IniFile reads it.
+    const ini_text::FileText file = ini_text::DecodeFile(body);
+    if (file.encoding == ini_text::FileEncoding::Bytes && body.find('\0') != std::string_view::npos)
+        return false;
+    const std::string section = std::string(tag) + "path";
+    return ini_text::Lookup(file.text, section, "fname1") ||
+           ini_text::Lookup(file.text, section, "fname2");
+}
+
 bool FetchPromotionSettings(const std::string& tag)
 {
-    return DownloadToFile(SiteBaseAddress() + tag + ".rar", PromotionSettingsPath());
+    return DownloadToFile(
+        SiteBaseAddress() + tag + ".rar", PromotionSettingsPath(),
+        [&tag](std::string_view body) { return IsUsablePromotionSettings(body, tag); });
 }
 
 std::string SafePictureExtension(std::string_view pictureAddress)
@@ -59,12 +75,16 @@ std::string LocalPictureFileName(std::string_view bannerKey, std::string_view pi
 
 BannerSettings ReadBannerSettings(std::string_view tag, std::string_view bannerKey)
 {
-    const std::string settings = PromotionSettingsPath();
+    const IniFile settings(PromotionSettingsPath(), kMaxPromotionSettingsBytes);
     const std::string prefix(tag);
-    // The file is written on Windows, in code page 936; addresses are almost
-    // always ASCII, which the conversion leaves as it is.
-    return {Gb18030ToUtf8(IniValue(settings, kIniRead, prefix + "path", bannerKey)),
-            Gb18030ToUtf8(IniValue(settings, kIniRead, prefix + "link", bannerKey))};
+    const auto value = [&](const std::string& section) {
+        // Stored scrambled, as IniValue reads it. The file is written on
+        // Windows, in code page 936; addresses are almost always ASCII,
+        // which the conversion leaves as it is.
+        return Gb18030ToUtf8(
+            UnscrambleValue(settings.ReadString(section, bannerKey), kScrambleKey));
+    };
+    return {value(prefix + "path"), value(prefix + "link")};
 }
 
 } // namespace tarnel

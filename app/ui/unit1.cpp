@@ -30,6 +30,7 @@
 
 #include <ctime>
 #include <memory>
+#include <stdexcept>
 
 namespace tarnel
 {
@@ -223,10 +224,6 @@ void TfrmAd::FormCreate(QObject*)
 {
     FAppTag = "kelvo";
 
-    // Today, with the time of day (notes use only the date): the date
-    // differs from the designed one, so the control loads today's note.
-    ChnCalendar1->SetDateTime(TChnCalendar::Now());
-
     // The second banner lies inside the memo, along the bottom of its text
     // area, across its full width and over its text.
     img2->setParent(Memo1);
@@ -235,7 +232,15 @@ void TfrmAd::FormCreate(QObject*)
     PlaceMemoBanner();
     img2->show();
 
-    readconf();
+    // Today, with the time of day (notes use only the date): the date
+    // differs from the designed one, so the control loads today's note.
+    // This runs while the window is built, outside the application's error
+    // handler: a notes file that cannot be read is reported (once) and the
+    // window still opens.
+    RunGuarded([this] {
+        ChnCalendar1->SetDateTime(TChnCalendar::Now());
+        readconf();
+    });
 }
 
 void TfrmAd::ChnCalendar1Change(TChnCalendar*)
@@ -256,12 +261,28 @@ CivilDate SelectedDate(const TChnCalendar* calendar)
 void TfrmAd::readconf()
 {
     const CivilDate date = SelectedDate(ChnCalendar1);
+    // Nothing of another date's note may stay in the memo if the load fails.
+    Memo1->clear();
+    Memo1->setReadOnly(false);
+    NoteShownInPart = false;
     const std::string note = DayNotes().Load(date.year, date.month, date.day);
-    Memo1->setPlainText(QString::fromStdString(note));
+    if (NoteFitsTheEditor(note)) {
+        Memo1->setPlainText(QString::fromStdString(note));
+        return;
+    }
+    NoteShownInPart = true;
+    Memo1->setReadOnly(true);
+    const QString notice = QStringLiteral("【此记事太长（%1 字节），这里只显示开头，不能编辑；"
+                                          "请用 tarnel-cal notes get/set 查看或修改。】\n")
+                               .arg(qulonglong(note.size()));
+    Memo1->setPlainText(notice + QString::fromStdString(NotePreview(note)));
 }
 
 void TfrmAd::Button1Click(QObject*)
 {
+    if (NoteShownInPart)
+        throw std::runtime_error("This note is too long to edit in the window and was left "
+                                 "unchanged; use tarnel-cal notes get/set to change it");
     const CivilDate date = SelectedDate(ChnCalendar1);
     DayNotes().Save(date.year, date.month, date.day, Memo1->toPlainText().toStdString());
 }

@@ -66,10 +66,14 @@ class TfrmAd : public QWidget
     void ChnCalendar1Change(TChnCalendar* Sender);
     // Saves the memo's text as the note of the selected date. A failed write
     // throws "Unable to write to <file>": the file and the memo stay as they were.
+    // A note shown only in part (too long to edit here) is never saved.
     void Button1Click(QObject* Sender);
     // Deletes the note of the selected date, then shows what is stored.
     void Button2Click(QObject* Sender);
     // Loads the note of the selected date into the memo; unsaved edits go.
+    // A note too long for the editor (see NoteFitsTheEditor) shows its start,
+    // read-only, under a line saying so. A file that cannot be read throws
+    // IniReadError and leaves the memo empty.
     void readconf();
     // The memo's context menu item "导出为 iCalendar 文件…": asks for a file
     // name and exports the shown year and the next (ExportICalendar).
@@ -98,6 +102,8 @@ class TfrmAd : public QWidget
     void DeleteNote();
 
     std::string FAppTag;
+    // The memo holds only the start of a note that is too long to edit.
+    bool NoteShownInPart = false;
     // How often the banners have been loaded: the settings are fetched at
     // every show, the banners only while this is 0. Kept per window (the
     // program has one) so every window a test creates starts afresh.

@@ -3,6 +3,7 @@
 #include "platform/core/atomic_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -79,13 +80,17 @@ public:
             return false;
         line = Line{};
         line.begin = pos_;
-        const size_t nl = text_.find('\n', pos_);
-        size_t end = nl == std::string_view::npos ? text_.size() : nl;
-        line.hasEol = nl != std::string_view::npos;
-        line.next = line.hasEol ? nl + 1 : text_.size();
-        if (end > pos_ && text_[end - 1] == '\r')
-            --end;
-        line.contentEnd = end;
+        // A line ends at CR LF, LF or a CR alone (the line end of files from
+        // classic Mac editors), so a CR never stays inside a line's content.
+        const size_t end = text_.find_first_of("\r\n", pos_);
+        line.hasEol = end != std::string_view::npos;
+        line.contentEnd = line.hasEol ? end : text_.size();
+        if (!line.hasEol)
+            line.next = text_.size();
+        else if (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n')
+            line.next = end + 2;
+        else
+            line.next = end + 1;
         pos_ = line.next;
         Classify(line);
         return true;
@@ -135,13 +140,16 @@ std::string Unquote(std::string_view value)
     return std::string(value);
 }
 
-// The line end a file already uses, so that added lines match it.
+// The line end a file already uses (its first), so that added lines match it.
 std::string_view DetectEol(std::string_view text)
 {
-    const size_t nl = text.find('\n');
-    if (nl == std::string_view::npos)
+    const size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos)
         return "\r\n";
-    return (nl > 0 && text[nl - 1] == '\r') ? std::string_view("\r\n") : std::string_view("\n");
+    if (text[end] == '\n')
+        return "\n";
+    return end + 1 < text.size() && text[end + 1] == '\n' ? std::string_view("\r\n")
+                                                          : std::string_view("\r");
 }
 
 bool HasLineBreakOrZero(std::string_view s)
@@ -154,14 +162,34 @@ bool HasLineBreakOrZero(std::string_view s)
 
 std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
 
-// Reads the whole file. A missing file is empty text (exists = false); any
-// other failure is an error, so a writer never mistakes an unreadable file for
-// an empty one and overwrites its notes.
-bool ReadWholeFile(const std::string& path, std::string& text, bool& exists, std::error_code& error)
+class IniErrorCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "ini file"; }
+    std::string message(int code) const override
+    {
+        switch (static_cast<IniFileError>(code)) {
+        case IniFileError::NotARegularFile:
+            return "Not a regular file";
+        case IniFileError::TooLarge:
+            return "File too large";
+        case IniFileError::NotStorableInUtf16:
+            return "Text that is not UTF-8 cannot be stored in a UTF-16 file";
+        }
+        return "INI file error";
+    }
+};
+
+// Reads the whole file, which must be a regular file of at most maxBytes. A
+// missing file is empty text (exists = false); any other failure is an error,
+// so a writer never mistakes an unreadable file for an empty one and
+// overwrites its notes. A pipe is opened without waiting for a writer and a
+// device (a link to /dev/zero, say) is refused before anything is read.
+bool ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::string& text, bool& exists,
+                   std::error_code& error)
 {
     text.clear();
     exists = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT)
             return true;
@@ -169,6 +197,20 @@ bool ReadWholeFile(const std::string& path, std::string& text, bool& exists, std
         return false;
     }
     exists = true;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        error = LastError();
+    else if (S_ISDIR(st.st_mode))
+        error = std::make_error_code(std::errc::is_a_directory);
+    else if (!S_ISREG(st.st_mode))
+        error = make_error_code(IniFileError::NotARegularFile);
+    else if (std::uint64_t(st.st_size) > maxBytes)
+        error = make_error_code(IniFileError::TooLarge);
+    if (error) {
+        ::close(fd);
+        return false;
+    }
+    text.reserve(size_t(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -181,9 +223,26 @@ bool ReadWholeFile(const std::string& path, std::string& text, bool& exists, std
         }
         if (n == 0)
             break;
+        // The file may grow while it is read.
+        if (text.size() + size_t(n) > maxBytes) {
+            error = make_error_code(IniFileError::TooLarge);
+            ::close(fd);
+            return false;
+        }
         text.append(buffer, size_t(n));
     }
     ::close(fd);
+    return true;
+}
+
+// Reads and decodes the file for the text operations.
+bool ReadText(const std::string& path, std::uint64_t maxBytes, ini_text::FileText& file,
+              bool& exists, std::error_code& error)
+{
+    std::string bytes;
+    if (!ReadWholeFile(path, maxBytes, bytes, exists, error))
+        return false;
+    file = ini_text::DecodeFile(bytes);
     return true;
 }
 
@@ -225,8 +284,8 @@ std::string Join(const std::string& folder, std::string_view name)
     return out;
 }
 
-bool LockedStore(const std::string& path, std::string_view section, std::string_view key,
-                 std::string_view value, std::error_code& error)
+bool LockedStore(const std::string& path, std::uint64_t maxBytes, std::string_view section,
+                 std::string_view key, std::string_view value, std::error_code& error)
 {
     // A symbolic link (a notes file kept in a synced folder, say) is followed,
     // so the lock and the copy sit beside the file it points to.
@@ -247,20 +306,31 @@ bool LockedStore(const std::string& path, std::string_view section, std::string_
     }
 
     // Under the lock: the file as the last writer left it.
-    std::string current;
+    ini_text::FileText current;
     bool exists = false;
-    if (!ReadWholeFile(target, current, exists, error))
+    if (!ReadText(target, maxBytes, current, exists, error))
         return false;
-    const std::string updated = ini_text::Store(current, section, key, value);
-    if (exists && updated == current)
+    const std::string updatedText = ini_text::Store(current.text, section, key, value);
+    if (exists && updatedText == current.text)
         return true;
+    const std::optional<std::string> updated = ini_text::EncodeFile(current, updatedText);
+    if (!updated) {
+        error = make_error_code(IniFileError::NotStorableInUtf16);
+        return false;
+    }
     // Copies left by a writer killed before its rename; none of a live
     // writer can exist while we hold the lock.
     RemoveAbandonedCopies(target);
-    return ReplaceFileAtomically(target, updated, &error);
+    return ReplaceFileAtomically(target, *updated, &error);
 }
 
 } // namespace
+
+std::error_code make_error_code(IniFileError error)
+{
+    static const IniErrorCategory category;
+    return {static_cast<int>(error), category};
+}
 
 // ---------------------------------------------------------------------------
 
@@ -371,6 +441,111 @@ std::string Store(std::string_view text, std::string_view section, std::string_v
     return out;
 }
 
+namespace {
+
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+
+void AppendUtf8(std::string& out, std::uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+} // namespace
+
+FileText DecodeFile(std::string_view bytes)
+{
+    FileText file;
+    const bool le = bytes.substr(0, 2) == kUtf16LeBom;
+    const bool be = bytes.substr(0, 2) == kUtf16BeBom;
+    if (!le && !be) {
+        file.text = std::string(bytes);
+        return file;
+    }
+    file.encoding = le ? FileEncoding::Utf16Le : FileEncoding::Utf16Be;
+    bytes.remove_prefix(2);
+    if (bytes.size() % 2 != 0) {
+        file.oddTail = std::string(bytes.substr(bytes.size() - 1));
+        bytes.remove_suffix(1);
+    }
+    const auto unit = [&](size_t i) {
+        const auto lo = std::uint8_t(bytes[2 * i + (le ? 0 : 1)]);
+        const auto hi = std::uint8_t(bytes[2 * i + (le ? 1 : 0)]);
+        return std::uint32_t(hi) << 8 | lo;
+    };
+    const size_t units = bytes.size() / 2;
+    file.text.reserve(units);
+    for (size_t i = 0; i < units; ++i) {
+        const std::uint32_t u = unit(i);
+        if (u >= 0xD800 && u < 0xDC00 && i + 1 < units) {
+            const std::uint32_t v = unit(i + 1);
+            if (v >= 0xDC00 && v < 0xE000) {
+                AppendUtf8(file.text, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        // A surrogate without its partner is kept as the three bytes UTF-8
+        // would give it, so that writing the file back restores it.
+        AppendUtf8(file.text, u);
+    }
+    return file;
+}
+
+std::optional<std::string> EncodeFile(const FileText& shape, std::string_view text)
+{
+    if (shape.encoding == FileEncoding::Bytes)
+        return std::string(text);
+    const bool le = shape.encoding == FileEncoding::Utf16Le;
+    std::string out(le ? kUtf16LeBom : kUtf16BeBom);
+    out.reserve(2 + text.size() * 2);
+    const auto put = [&](std::uint32_t u) {
+        const char lo = char(u & 0xFF);
+        const char hi = char(u >> 8);
+        out += le ? lo : hi;
+        out += le ? hi : lo;
+    };
+    for (size_t i = 0; i < text.size();) {
+        const auto b0 = std::uint8_t(text[i]);
+        const int length = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + size_t(length) > text.size())
+            return std::nullopt;
+        std::uint32_t cp = length == 1 ? b0 : length == 2 ? (b0 & 0x1F) : length == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+        for (int k = 1; k < length; ++k) {
+            const auto b = std::uint8_t(text[i + size_t(k)]);
+            if ((b & 0xC0) != 0x80)
+                return std::nullopt;
+            cp = cp << 6 | (b & 0x3F);
+        }
+        const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[length] || cp > 0x10FFFF)
+            return std::nullopt;
+        if (cp >= 0x10000) {
+            put(0xD800 + ((cp - 0x10000) >> 10));
+            put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            put(cp);
+        }
+        i += size_t(length);
+    }
+    out += shape.oddTail;
+    return out;
+}
+
 bool CanStore(std::string_view section, std::string_view key, std::string_view value)
 {
     if (section.empty() || key.empty())
@@ -386,26 +561,36 @@ bool CanStore(std::string_view section, std::string_view key, std::string_view v
 
 } // namespace ini_text
 
-IniFile::IniFile(std::string path) : path_(std::move(path)) {}
-
-std::string IniFile::ReadString(std::string_view section, std::string_view key) const
+IniFile::IniFile(std::string path, std::uint64_t maxBytes)
+    : path_(std::move(path)), maxBytes_(maxBytes)
 {
-    std::string text;
-    bool exists = false;
-    std::error_code error;
-    if (!ReadWholeFile(path_, text, exists, error))
-        return {};
-    return ini_text::Lookup(text, section, key).value_or(std::string());
 }
 
-std::vector<IniEntry> IniFile::ReadSection(std::string_view section) const
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::error_code* error) const
 {
-    std::string text;
+    ini_text::FileText file;
     bool exists = false;
-    std::error_code error;
-    if (!ReadWholeFile(path_, text, exists, error))
+    std::error_code why;
+    const bool ok = ReadText(path_, maxBytes_, file, exists, why);
+    if (error != nullptr)
+        *error = why;
+    if (!ok)
         return {};
-    return ini_text::Section(text, section);
+    return ini_text::Lookup(file.text, section, key).value_or(std::string());
+}
+
+std::vector<IniEntry> IniFile::ReadSection(std::string_view section, std::error_code* error) const
+{
+    ini_text::FileText file;
+    bool exists = false;
+    std::error_code why;
+    const bool ok = ReadText(path_, maxBytes_, file, exists, why);
+    if (error != nullptr)
+        *error = why;
+    if (!ok)
+        return {};
+    return ini_text::Section(file.text, section);
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value,
@@ -416,7 +601,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     if (!ini_text::CanStore(section, key, value))
         why = std::make_error_code(std::errc::invalid_argument);
     else
-        ok = LockedStore(path_, section, key, value, why);
+        ok = LockedStore(path_, maxBytes_, section, key, value, why);
     if (error != nullptr)
         *error = ok ? std::error_code() : why;
     return ok;

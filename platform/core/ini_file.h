@@ -6,12 +6,17 @@
 //     name occurs twice, the first one counts;
 //   - a value is read without the blanks around it and without one pair of
 //     enclosing quotes ("..." or '...'); an empty value is a key all the same;
-//   - CR LF and LF line ends both read; a UTF-8 byte-order mark is skipped;
+//   - CR LF, LF and a lone CR all end a line; a UTF-8 byte-order mark is
+//     skipped; a file starting with a UTF-16 byte-order mark (LE or BE) is
+//     read as UTF-16 and written back as UTF-16, as the Windows functions do
+//     with a Unicode file;
 //   - a write creates the file and the section when they are missing and
 //     changes only the one line it touches (or adds one), so every other byte
 //     of the file stays as it was; new lines use the file's own line end
 //     (CR LF in a new file, as the Windows program writes).
-// Values are byte strings; no length limit applies when reading.
+// Values are byte strings; no length limit applies to a value. Only a regular
+// file is read (a pipe, a device or a folder in its place is an error, found
+// without waiting on the pipe), and only up to the size given to IniFile.
 //
 // Every call opens the file afresh; nothing is cached. Reads take no lock:
 // writers replace the file by renaming a complete copy over it, so a reader
@@ -21,6 +26,7 @@
 // keys at once both keep their key.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +35,15 @@
 
 namespace tarnel {
 
+// Why a file could not be read, beside the operating system's reasons.
+enum class IniFileError { NotARegularFile = 1, TooLarge, NotStorableInUtf16 };
+[[nodiscard]] std::error_code make_error_code(IniFileError error);
+
+// The largest INI file read unless a smaller cap is given: every note of
+// thousands of years fits many times over, and a runaway file is refused
+// with an error instead of exhausting memory.
+inline constexpr std::uint64_t kMaxIniFileBytes = 512ull << 20;
+
 struct IniEntry {
     std::string key;   // as spelt in the file
     std::string value; // as ReadString returns it
@@ -36,16 +51,20 @@ struct IniEntry {
 
 class IniFile {
 public:
-    explicit IniFile(std::string path);
+    // Reading a file larger than maxBytes fails with IniFileError::TooLarge.
+    explicit IniFile(std::string path, std::uint64_t maxBytes = kMaxIniFileBytes);
 
     [[nodiscard]] const std::string& Path() const noexcept { return path_; }
 
     // The value of the key in the section; "" when the file, the section or
-    // the key is missing or the file cannot be read.
-    [[nodiscard]] std::string ReadString(std::string_view section, std::string_view key) const;
+    // the key is missing or the file cannot be read. *error, when given, is
+    // set when the file exists but cannot be read (and cleared otherwise).
+    [[nodiscard]] std::string ReadString(std::string_view section, std::string_view key,
+                                         std::error_code* error = nullptr) const;
 
     // The entries of the section in file order, each key once (the first).
-    [[nodiscard]] std::vector<IniEntry> ReadSection(std::string_view section) const;
+    [[nodiscard]] std::vector<IniEntry> ReadSection(std::string_view section,
+                                                    std::error_code* error = nullptr) const;
 
     // Stores value under key in section. Returns false when the file could not
     // be written (folder or file not writable, disk full, a name that cannot
@@ -56,6 +75,7 @@ public:
 
 private:
     std::string path_;
+    std::uint64_t maxBytes_;
 };
 
 // The text operations under IniFile, on a file's whole contents. Exposed for
@@ -74,6 +94,22 @@ namespace ini_text {
 // not starting with "[" or ";". (A value with blanks or quotes around it is
 // stored, but reads back without them, as in the Windows program.)
 [[nodiscard]] bool CanStore(std::string_view section, std::string_view key, std::string_view value);
+
+// A file's bytes as the text operations see them: UTF-16 files (by their
+// byte-order mark) become UTF-8 without the mark, everything else stays bytes.
+enum class FileEncoding { Bytes, Utf16Le, Utf16Be };
+struct FileText {
+    std::string text;
+    FileEncoding encoding = FileEncoding::Bytes;
+    std::string oddTail; // a UTF-16 file's last byte when its length is odd
+};
+[[nodiscard]] FileText DecodeFile(std::string_view bytes);
+// The bytes of `text` in the file's own encoding; nullopt when the text
+// cannot be written there (not UTF-8, for a UTF-16 file). Lone surrogates
+// that DecodeFile kept come back as they were, so every byte round-trips.
+[[nodiscard]] std::optional<std::string> EncodeFile(const FileText& shape, std::string_view text);
 } // namespace ini_text
 
 } // namespace tarnel
+
+template <> struct std::is_error_code_enum<tarnel::IniFileError> : std::true_type {};

@@ -143,6 +143,12 @@ int RunNotes(std::span<char* const> args)
             else if (text.ends_with('\n'))
                 text.pop_back();
             notes.Save(date->year, date->month, date->day, text);
+            if (!NoteFitsTheEditor(text))
+                std::fprintf(stderr,
+                             "tarnel-cal notes: warning: the note is saved, but it is too long "
+                             "for the window to edit (over %zu bytes, or a line over %zu "
+                             "bytes); the window shows only its start, read-only\n",
+                             kMaxEditableNoteBytes, kMaxEditableNoteLine);
             return 0;
         }
     } catch (const std::exception& error) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace tarnel
 {
@@ -100,6 +101,69 @@ TEST_F(NotesCommand, BadInputIsRefusedAndNothingIsWritten)
     const ToolRun run = RunTarnelCal({"notes", "delete", "20120422", "--file", blocked});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Unable to write to " + blocked), std::string::npos) << run.err;
+}
+
+TEST_F(NotesCommand, FilesThatAreNoNotesFileGiveAnErrorNotAHangOrAnEmptyList)
+{
+    std::filesystem::create_directory(file_);
+    ToolRun run = RunTarnelCal(Notes("list"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Unable to read " + file_ + ": Is a directory"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(RunTarnelCal(Notes("get 20240101")).status, 1);
+    std::filesystem::remove(file_);
+
+    // A pipe nobody writes to; a blocking open would wait here forever.
+    ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+    run = RunTarnelCal(Notes("list"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Not a regular file"), std::string::npos) << run.err;
+    EXPECT_EQ(Set("20240101", "x").status, 1);
+    std::filesystem::remove(file_);
+
+    // Endless: read to the end, it would exhaust memory.
+    std::filesystem::create_symlink("/dev/zero", file_);
+    EXPECT_EQ(RunTarnelCal(Notes("get 20240101")).status, 1);
+}
+
+TEST_F(NotesCommand, NotesWrittenByOtherEditorsReadAndSaveReadsBack)
+{
+    // A header without "]" whose line ends in a lone CR, at the end of the file.
+    WriteFile(file_, "[data\r");
+    ASSERT_EQ(Set("20240101", "new").status, 0);
+    EXPECT_EQ(RunTarnelCal(Notes("get 20240101")).out, "new\n");
+    ASSERT_EQ(Set("20240102", "next").status, 0);
+    const std::string text = ReadFile(file_);
+    EXPECT_EQ(text.find("[data", 1), std::string::npos) << "a second section: " << text;
+
+    // Lines ended by CR alone.
+    WriteFile(file_, "[data]\r20240101=" + ToStoredNote("old") + "\r");
+    EXPECT_EQ(RunTarnelCal(Notes("list")).out, "20240101\told\n");
+
+    // UTF-16 with a byte-order mark, as the Windows functions write a Unicode file.
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : "[data]\r\n20240101=" + ToStoredNote("old") + "\r\n") {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    WriteFile(file_, utf16);
+    EXPECT_EQ(RunTarnelCal(Notes("list")).out, "20240101\told\n");
+    ASSERT_EQ(Set("20240102", "added").status, 0);
+    EXPECT_EQ(RunTarnelCal(Notes("list")).out, "20240101\told\n20240102\tadded\n");
+    const std::string after = ReadFile(file_);
+    EXPECT_EQ(after.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(after.find("20240102"), std::string::npos) << "8-bit text in a UTF-16 file";
+}
+
+TEST_F(NotesCommand, SetWarnsAboutNotesTooLongForTheWindow)
+{
+    const ToolRun shortNote = Set("20240101", "short\n");
+    EXPECT_EQ(shortNote.status, 0);
+    EXPECT_EQ(shortNote.err, "");
+    const ToolRun longLine = Set("20240101", std::string(kMaxEditableNoteLine + 1, 'x'));
+    EXPECT_EQ(longLine.status, 0);
+    EXPECT_NE(longLine.err.find("warning: the note is saved"), std::string::npos) << longLine.err;
+    EXPECT_EQ(DayNotes(file_).Load(2024, 1, 1).size(), kMaxEditableNoteLine + 1);
 }
 
 TEST_F(NotesCommand, DefaultFileIsTheProgramsConfigIni)

@@ -12,6 +12,7 @@
 #include "platform/qt/status_bar.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -314,6 +315,43 @@ class WindowTest : public QObject
         QCOMPARE(MemoText(), QStringLiteral("新的记事"));
         QCOMPARE(ReadAll(NotesFile()), before);
         QVERIFY(window->isVisible()); // and the program goes on
+    }
+
+    void aNoteTooLongToEditIsShownInPartReadOnlyAndNeverSaved()
+    {
+        // One line longer than the editor lays out quickly: showing it whole
+        // would keep the window from appearing for a long note.
+        Notes().Save(2012, 4, 22, std::string(kMaxEditableNoteLine + 1, 'x'));
+        Notes().Save(2012, 4, 23, "短");
+        const QByteArray before = ReadAll(NotesFile());
+        OpenWindow();
+        Select(Serial(2012, 4, 22));
+        QVERIFY(window->Memo1->isReadOnly());
+        QVERIFY2(MemoText().startsWith(QStringLiteral("【此记事太长（10001 字节）")),
+                 qPrintable(MemoText().left(40)));
+        QVERIFY(MemoText().size() < 3000);
+
+        QTest::mouseClick(window->Button1, Qt::LeftButton);
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QVERIFY2(boxes[0].text.contains(QStringLiteral("too long")), qPrintable(boxes[0].text));
+        QCOMPARE(ReadAll(NotesFile()), before);
+
+        Select(Serial(2012, 4, 23));
+        QVERIFY(!window->Memo1->isReadOnly());
+        QCOMPARE(MemoText(), QStringLiteral("短"));
+    }
+
+    void aNotesFileThatCannotBeReadIsReportedAndTheWindowStillOpens()
+    {
+        // Building the window reads today's note, before the event loop runs.
+        QVERIFY(QDir().mkdir(NotesFile()));
+        OpenWindow();
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Unable to read ") + NotesFile() +
+                                          QStringLiteral(": Is a directory")),
+                 qPrintable(boxes[0].text));
+        QCOMPARE(MemoText(), QString());
+        QVERIFY(window->isVisible());
     }
 
     void statusBarShowsSiteMailVersionAndClock()

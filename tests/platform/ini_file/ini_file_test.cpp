@@ -58,6 +58,9 @@ TEST(IniText, LookupFollowsTheWindowsReadingRules)
         {"value holding =", "[a]\nk=x=y\n", "a", "k", "x=y"},
         {"UTF-8 byte-order mark", "\xEF\xBB\xBF[a]\nk=v\n", "a", "k", "v"},
         {"entries before any section", "k=v\n[a]\n", "a", "k", std::nullopt},
+        {"CR-only line ends", "[x]\rk=1\r[a]\rk=v\r", "a", "k", "v"},
+        {"CR-only, last line without line end", "[a]\rk=v", "a", "k", "v"},
+        {"a lone CR inside CR LF lines", "[a]\r\nj=1\rk=v\r\n", "a", "k", "v"},
     };
     for (const LookupCase& c : cases) {
         SCOPED_TRACE(c.note);
@@ -106,6 +109,10 @@ TEST(IniText, StoreChangesOneLineAndKeepsEveryOtherByte)
         {"only the first of two sections", "[a]\nk=1\n[A]\nk=2\n", "a", "k", "9", "[a]\nk=9\n[A]\nk=2\n"},
         {"mixed line ends kept as they are", "[a]\nx=1\r\ny=2\n", "a", "y", "5", "[a]\nx=1\r\ny=5\n"},
         {"byte-order mark kept", "\xEF\xBB\xBF[a]\r\n", "a", "k", "v", "\xEF\xBB\xBF[a]\r\nk=v\r\n"},
+        {"CR-only file gets CR line ends", "[a]\rx=1\r", "a", "z", "3", "[a]\rx=1\rz=3\r"},
+        // An unclosed header whose line ends in a lone CR, at the end of the
+        // file: the CR is the header's line end, not a character of its name.
+        {"unclosed header ending in CR", "[data\r", "data", "20240101", "F4", "[data\r20240101=F4\r"},
     };
     for (const StoreCase& c : cases) {
         SCOPED_TRACE(c.note);
@@ -131,7 +138,93 @@ TEST(IniText, NamesAndValuesThatWouldBreakTheFileAreRefused)
     EXPECT_FALSE(ini_text::CanStore("data", " k", "v"));
 }
 
+TEST(IniText, Utf16FilesDecodeAndEncodeBackByteForByte)
+{
+    // "[数]\r\n" then a lone high surrogate and an odd last byte.
+    const std::string le = std::string("\xFF\xFE[\0\x70\x65]\0\r\0\n\0\x00\xD8", 14) + "\x41";
+    const ini_text::FileText file = ini_text::DecodeFile(le);
+    EXPECT_EQ(file.encoding, ini_text::FileEncoding::Utf16Le);
+    EXPECT_EQ(file.text, "[数]\r\n\xED\xA0\x80");
+    EXPECT_EQ(ini_text::EncodeFile(file, file.text), le);
+
+    const std::string be = std::string("\xFE\xFF\0[\xD8\x3D\xDE\x00\0]", 10);
+    const ini_text::FileText bigEndian = ini_text::DecodeFile(be);
+    EXPECT_EQ(bigEndian.text, "[\xF0\x9F\x98\x80]"); // a pair makes one code point
+    EXPECT_EQ(ini_text::EncodeFile(bigEndian, bigEndian.text), be);
+    EXPECT_EQ(ini_text::EncodeFile(bigEndian, "\xFF"), std::nullopt);
+
+    EXPECT_EQ(ini_text::DecodeFile("[a]\n").encoding, ini_text::FileEncoding::Bytes);
+}
+
 // --- Files -----------------------------------------------------------------------
+
+std::string Utf16Le(std::string_view ascii)
+{
+    std::string out = "\xFF\xFE";
+    for (const char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+TEST(IniFile, Utf16FileIsReadAndStaysUtf16)
+{
+    TempFolder folder;
+    const std::string path = folder.File("config.ini");
+    WriteFile(path, Utf16Le("[data]\r\n20240101=F4\r\n"));
+    const IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("data", "20240101"), "F4");
+    ASSERT_EQ(ini.ReadSection("data").size(), 1u);
+    ASSERT_TRUE(ini.WriteString("data", "20240102", "A5"));
+    EXPECT_EQ(ReadFile(path), Utf16Le("[data]\r\n20240101=F4\r\n20240102=A5\r\n"));
+    std::error_code error;
+    EXPECT_FALSE(ini.WriteString("data", "k", "\xFF", &error));
+    EXPECT_EQ(error, IniFileError::NotStorableInUtf16);
+}
+
+TEST(IniFile, OnlyRegularFilesAreReadAndOnlyUpToTheCap)
+{
+    TempFolder folder;
+    // A pipe nobody writes to would block a plain open forever.
+    const std::string fifo = folder.File("fifo.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A link to an endless device would be read until memory runs out.
+    const std::string zero = folder.File("zero.ini");
+    fs::create_symlink("/dev/zero", zero);
+    const std::string dir = folder.File("dir.ini");
+    fs::create_directory(dir);
+    const std::string big = folder.File("big.ini");
+    WriteFile(big, "[data]\r\nk=" + std::string(100, 'A') + "\r\n");
+
+    struct Case {
+        std::string path;
+        std::uint64_t cap;
+        std::error_code expected;
+    };
+    const Case cases[] = {
+        {fifo, kMaxIniFileBytes, IniFileError::NotARegularFile},
+        {zero, kMaxIniFileBytes, IniFileError::NotARegularFile},
+        {dir, kMaxIniFileBytes, std::make_error_code(std::errc::is_a_directory)},
+        {big, 64, IniFileError::TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const IniFile ini(c.path, c.cap);
+        std::error_code error;
+        EXPECT_EQ(ini.ReadString("data", "k", &error), "");
+        EXPECT_EQ(error, c.expected);
+        EXPECT_TRUE(ini.ReadSection("data", &error).empty());
+        EXPECT_EQ(error, c.expected);
+        EXPECT_FALSE(ini.WriteString("data", "k", "v", &error));
+        EXPECT_EQ(error, c.expected);
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(IniFile(big, 1000).ReadString("data", "k"), std::string(100, 'A'));
+    std::error_code error = make_error_code(IniFileError::TooLarge);
+    EXPECT_EQ(IniFile(folder.File("missing.ini")).ReadString("data", "k", &error), "");
+    EXPECT_FALSE(error) << "a missing file is no error";
+}
 
 TEST(IniFile, MissingFileReadsEmptyAndFirstWriteCreatesIt)
 {
