@@ -4,6 +4,7 @@
 #include "platform/qt/picture.h"
 #include "platform/qt/skin_link_image.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
 
@@ -49,8 +50,32 @@ void LoadBanner(TSkinLinkImage* image, const std::string& bannerKey, const std::
     const BannerSettings banner = ReadBannerSettings(tag, bannerKey);
     const std::string localFile = LocalPictureFileName(bannerKey, banner.pictureAddress);
 
-    if (DownloadToFile(banner.pictureAddress, localFile) || IsExistingFile(localFile)) {
-        PictureLoadResult loaded = LoadPictureFile(localFile);
+    // A banner shows its picture at natural size from the corner, clipped to
+    // the banner's height (its width follows the window), so only that strip
+    // is decoded into memory.
+    DecodeOptions shown;
+    shown.visible = QSize(kMaxPictureSide, kBannerHeight);
+    // A download replaces the copy kept from an earlier run only when it
+    // decodes completely: an error page sent as a success, a cut-off or
+    // compressed body must not take a good picture's place.
+    DecodeOptions fresh = shown;
+    fresh.require_complete = true;
+    const std::string extension = PictureFileExtension(localFile);
+    PictureLoadResult downloaded;
+    const auto decodes = [&](std::string_view body) {
+        downloaded = DecodePicture(QByteArray(body.data(), static_cast<qsizetype>(body.size())),
+                                   extension, fresh);
+        return downloaded.picture != nullptr;
+    };
+
+    PictureLoadResult loaded;
+    if (DownloadToFile(banner.pictureAddress, localFile, decodes))
+        loaded = std::move(downloaded);
+    else if (IsExistingFile(localFile))
+        loaded = LoadPictureFile(localFile, shown);
+    else if (!downloaded.error.empty())
+        loaded = std::move(downloaded); // it arrived, cannot be shown, and nothing replaces it
+    if (loaded.picture || !loaded.error.empty()) {
         if (!loaded.picture)
             throw BannerPictureError(loaded.error);
         image->SetPicture(std::move(loaded.picture));

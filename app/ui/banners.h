@@ -19,12 +19,14 @@ class BannerPictureError : public std::runtime_error
 };
 
 // Fills one banner from the promotion settings, in this order of preference:
-//   1. the picture downloaded afresh from the address in the settings;
+//   1. the picture downloaded afresh from the address in the settings, when
+//      it decodes completely (it then replaces the kept copy);
 //   2. the copy of that picture kept from an earlier run;
 //   3. the placeholder, linking to the product's web site.
 // With a picture, the banner's URL becomes the settings' link for it (empty:
 // a click opens nothing). Throws BannerPictureError when a picture file is
-// there but cannot be shown; the banner's URL is then left as it was.
+// there but cannot be shown, or a downloaded one cannot and there is no kept
+// copy; the banner's URL is then left as it was.
 void LoadBanner(TSkinLinkImage* image, const std::string& bannerKey, const std::string& tag);
 
 // The banner steps of the main window's show handler, run at every show:

@@ -3,10 +3,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QMovie>
+#include <QTimer>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 // jpeglib.h needs FILE and size_t declared before it.
@@ -15,30 +17,86 @@
 namespace tarnel
 {
 
-Picture::Picture(QImage still) : still_(std::move(still)), size_(still_.size()) {}
+Picture::Picture(QImage still)
+{
+    frames_.push_back({std::move(still), 0});
+}
 
 Picture::~Picture() = default;
 
-std::unique_ptr<Picture> Picture::Animation(QByteArray gif_bytes, QSize size)
+std::unique_ptr<Picture> Picture::Animation(std::vector<Frame> frames, int loop_count)
 {
-    std::unique_ptr<Picture> picture(new Picture());
-    picture->size_ = size;
-    picture->buffer_ = std::make_unique<QBuffer>();
-    picture->buffer_->setData(std::move(gif_bytes));
-    picture->buffer_->open(QIODevice::ReadOnly);
-    picture->movie_ = std::make_unique<QMovie>(picture->buffer_.get(), QByteArray("gif"));
-    picture->movie_->jumpToFrame(0);
+    std::unique_ptr<Picture> picture(new Picture(QImage()));
+    picture->frames_ = std::move(frames);
+    if (picture->frames_.empty())
+        picture->frames_.push_back({});
+    picture->loop_count_ = loop_count;
     return picture;
+}
+
+int Picture::FrameDelay(int frame) const
+{
+    return frame >= 0 && frame < FrameCount() ? frames_[static_cast<size_t>(frame)].delay_ms : 0;
+}
+
+bool Picture::JumpToNextFrame()
+{
+    if (!IsAnimated())
+        return false;
+    if (current_ + 1 < FrameCount()) {
+        ++current_;
+        return true;
+    }
+    if (loop_count_ != 0 && loops_done_ + 1 >= loop_count_)
+        return false;
+    ++loops_done_;
+    current_ = 0;
+    return true;
+}
+
+void Picture::Start(std::function<void()> on_frame)
+{
+    on_frame_ = std::move(on_frame);
+    if (!IsAnimated())
+        return;
+    if (!timer_) {
+        timer_ = std::make_unique<QTimer>();
+        timer_->setSingleShot(true);
+        QObject::connect(timer_.get(), &QTimer::timeout, [this] {
+            if (!JumpToNextFrame())
+                return;
+            if (on_frame_)
+                on_frame_();
+            ScheduleNextFrame();
+        });
+    }
+    ScheduleNextFrame();
+}
+
+void Picture::ScheduleNextFrame()
+{
+    timer_->start(FrameDelay(current_));
+}
+
+void Picture::Stop()
+{
+    if (timer_)
+        timer_->stop();
+}
+
+bool Picture::IsRunning() const
+{
+    return timer_ && timer_->isActive();
 }
 
 QImage Picture::CurrentImage() const
 {
-    return movie_ ? movie_->currentImage() : still_;
+    return frames_[static_cast<size_t>(current_)].image;
 }
 
 QSize Picture::Size() const
 {
-    return size_;
+    return frames_.front().image.size();
 }
 
 namespace
@@ -73,6 +131,7 @@ struct JpegErrorManager {
     jpeg_error_mgr pub; // first, so that cinfo->err can be cast back
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    int warnings; // corrupt or missing data that libjpeg decoded around
 };
 
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo)
@@ -82,9 +141,14 @@ struct JpegErrorManager {
     std::longjmp(err->jump, 1);
 }
 
-// Warnings (corrupt but decodable data) are tolerated as most viewers do, and
-// must not go to stderr.
-void JpegEmitMessage(j_common_ptr, int) {}
+// Warnings (corrupt but decodable data, a file cut short) are tolerated as
+// most viewers do unless the caller asks for a complete picture; they must
+// not go to stderr.
+void JpegEmitMessage(j_common_ptr cinfo, int level)
+{
+    if (level < 0)
+        ++reinterpret_cast<JpegErrorManager*>(cinfo->err)->warnings;
+}
 
 void JpegProgressMonitor(j_common_ptr cinfo)
 {
@@ -113,19 +177,25 @@ void CmykRowToRgbx(const unsigned char* cmyk, unsigned char* rgbx, unsigned widt
 }
 
 // Returns false with err->message set on any failure. Locals here are plain
-// data only (see above).
+// data only (see above). Every scanline goes through `row`; only the visible
+// part of the picture is kept in *image.
 bool RunJpegDecode(jpeg_decompress_struct* cinfo, JpegErrorManager* err,
                    jpeg_progress_mgr* progress, const unsigned char* data, std::size_t size,
-                   QImage* image, std::vector<unsigned char>* cmyk_row)
+                   const DecodeOptions& options, QImage* image, std::vector<unsigned char>* row)
 {
     cinfo->err = jpeg_std_error(&err->pub);
     err->pub.error_exit = JpegErrorExit;
     err->pub.emit_message = JpegEmitMessage;
     err->message[0] = '\0';
+    err->warnings = 0;
     if (setjmp(err->jump))
         return false;
 
     jpeg_create_decompress(cinfo);
+    // A progressive file keeps the coefficients of the whole picture while
+    // it decodes; with no backing store, a picture needing more fails here
+    // instead of taking hundreds of megabytes.
+    cinfo->mem->max_memory_to_use = kMaxDecoderBytes;
     progress->progress_monitor = JpegProgressMonitor;
     cinfo->progress = progress;
     jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
@@ -140,23 +210,40 @@ bool RunJpegDecode(jpeg_decompress_struct* cinfo, JpegErrorManager* err,
     jpeg_start_decompress(cinfo);
 
     const unsigned width = cinfo->output_width;
-    *image = QImage(static_cast<int>(width), static_cast<int>(cinfo->output_height),
+    const unsigned kept_width = std::min<unsigned>(width, std::max(options.visible.width(), 1));
+    const unsigned kept_height =
+        std::min<unsigned>(cinfo->output_height, std::max(options.visible.height(), 1));
+    *image = QImage(static_cast<int>(kept_width), static_cast<int>(kept_height),
                     QImage::Format_RGBX8888);
     if (image->isNull()) {
         std::snprintf(err->message, sizeof err->message, "Not enough memory for the picture");
         return false;
     }
-    if (cmyk)
-        cmyk_row->resize(std::size_t{width} * 4);
+    // Four bytes a pixel for RGBX and for CMYK alike.
+    row->resize(std::size_t{width} * 4);
     while (cinfo->output_scanline < cinfo->output_height) {
-        const int line = static_cast<int>(cinfo->output_scanline);
-        JSAMPROW row = cmyk ? cmyk_row->data() : image->scanLine(line);
-        if (jpeg_read_scanlines(cinfo, &row, 1) != 1)
+        const unsigned line = cinfo->output_scanline;
+        if (line >= kept_height && !options.require_complete)
+            break; // the rest cannot be seen and need not be checked
+        JSAMPROW samples = row->data();
+        if (jpeg_read_scanlines(cinfo, &samples, 1) != 1)
             break; // suspension cannot happen with a memory source; be safe anyway
+        if (line >= kept_height)
+            continue;
+        unsigned char* out = image->scanLine(static_cast<int>(line));
         if (cmyk)
-            CmykRowToRgbx(cmyk_row->data(), image->scanLine(line), width, cinfo->saw_Adobe_marker);
+            CmykRowToRgbx(row->data(), out, kept_width, cinfo->saw_Adobe_marker);
+        else
+            std::memcpy(out, row->data(), std::size_t{kept_width} * 4);
     }
-    jpeg_finish_decompress(cinfo);
+    if (cinfo->output_scanline < cinfo->output_height)
+        jpeg_abort_decompress(cinfo);
+    else
+        jpeg_finish_decompress(cinfo);
+    if (options.require_complete && err->warnings > 0) {
+        std::snprintf(err->message, sizeof err->message, "The JPEG data is damaged or cut short");
+        return false;
+    }
     return true;
 }
 
@@ -167,31 +254,116 @@ std::string DecoderError(const char* format_name, const QString& detail)
     return std::string("Cannot decode the ") + format_name + " picture: " + detail.toStdString();
 }
 
-// Reads the first image, refusing oversized ones before their pixels are
-// allocated when the header tells the size.
-QImage ReadFirstImage(const QByteArray& bytes, const char* format, const char* format_name,
-                      std::string* error)
+QImage KeepVisible(QImage image, const DecodeOptions& options)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(false);
-    const QSize announced = reader.size();
+    const QRect visible(QPoint(0, 0), options.visible.expandedTo(QSize(1, 1)));
+    if (visible.contains(image.rect()))
+        return image;
+    // copy() makes an image of its own, so the full-size pixels go.
+    return image.copy(visible.intersected(image.rect()));
+}
+
+// A reader over bytes that refuses pictures whose pixels would take more than
+// kMaxDecoderBytes, before allocating them.
+class BoundedReader
+{
+  public:
+    BoundedReader(const QByteArray& bytes, const char* format)
+    {
+        buffer_.setData(bytes);
+        buffer_.open(QIODevice::ReadOnly);
+        reader_.setDevice(&buffer_);
+        reader_.setFormat(format);
+        reader_.setDecideFormatFromContent(false);
+        reader_.setAllocationLimit(static_cast<int>(kMaxDecoderBytes >> 20));
+    }
+    QImageReader& operator*() { return reader_; }
+    QImageReader* operator->() { return &reader_; }
+
+  private:
+    QBuffer buffer_;
+    QImageReader reader_;
+};
+
+// Reads the first image, refusing oversized ones before their pixels are
+// allocated when the header tells the size, and keeps its visible part.
+QImage ReadFirstImage(const QByteArray& bytes, const char* format, const char* format_name,
+                      const DecodeOptions& options, std::string* error)
+{
+    BoundedReader reader(bytes, format);
+    const QSize announced = reader->size();
     if (announced.isValid() && TooLarge(announced.width(), announced.height())) {
         *error = TooLargeMessage(announced.width(), announced.height());
         return {};
     }
-    QImage image = reader.read();
+    QImage image = reader->read();
     if (image.isNull()) {
-        *error = DecoderError(format_name, reader.errorString());
+        *error = DecoderError(format_name, reader->errorString());
         return {};
     }
     if (TooLarge(image.width(), image.height())) {
         *error = TooLargeMessage(image.width(), image.height());
         return {};
     }
-    return image;
+    return KeepVisible(std::move(image), options);
+}
+
+int PlayedDelayMs(int delay_cs)
+{
+    const int ms = delay_cs * 10;
+    return ms < kMinFrameDelayMs ? kShortDelayPlayedMs : ms;
+}
+
+// A GIF: checked block by block before any pixel is decoded, then every
+// frame decoded once; one frame (or an animation too costly to keep) is a
+// still picture.
+PictureLoadResult DecodeGif(const QByteArray& bytes, const DecodeOptions& options)
+{
+    PictureLoadResult result;
+    GifLayout layout;
+    if (!ReadGifLayout(bytes, &layout, &result.error))
+        return result;
+    if (options.require_complete && !layout.complete) {
+        result.error = DecoderError("GIF", QStringLiteral("the file is cut short"));
+        return result;
+    }
+    const long long screen_pixels =
+        static_cast<long long>(layout.screen.width()) * layout.screen.height();
+    BoundedReader reader(bytes, "gif");
+    std::vector<Picture::Frame> frames;
+    const QSize kept = layout.screen.boundedTo(options.visible.expandedTo(QSize(1, 1)));
+    const long long kept_bytes = 4LL * kept.width() * kept.height();
+    const auto frame_count = static_cast<long long>(layout.frames.size());
+    const bool animate = frame_count > 1 && screen_pixels * frame_count <= kMaxGifDecodedPixels &&
+                         kept_bytes * frame_count <= kMaxAnimationBytes;
+    const size_t wanted = animate ? layout.frames.size() : 1;
+    for (size_t i = 0; i < wanted; ++i) {
+        QImage image = reader->read();
+        if (image.isNull())
+            break;
+        if (TooLarge(image.width(), image.height())) {
+            result.error = TooLargeMessage(image.width(), image.height());
+            return result;
+        }
+        frames.push_back(
+            {KeepVisible(std::move(image), options), PlayedDelayMs(layout.frames[i].delay_cs)});
+    }
+    if (frames.empty()) {
+        result.error = DecoderError("GIF", reader->errorString());
+        return result;
+    }
+    if (options.require_complete && frames.size() < wanted) {
+        result.error = DecoderError("GIF", reader->errorString());
+        return result;
+    }
+    if (frames.size() == 1) {
+        result.picture = std::make_unique<Picture>(std::move(frames.front().image));
+        return result;
+    }
+    // No loop block: the frames play once, as browsers play them.
+    result.picture =
+        Picture::Animation(std::move(frames), layout.loop_count < 0 ? 1 : layout.loop_count);
+    return result;
 }
 
 std::string AsciiLower(std::string_view text)
@@ -205,14 +377,15 @@ std::string AsciiLower(std::string_view text)
 
 } // namespace
 
-QImage DecodeJpeg(const unsigned char* data, std::size_t size, std::string* error)
+QImage DecodeJpeg(const unsigned char* data, std::size_t size, std::string* error,
+                  const DecodeOptions& options)
 {
     jpeg_decompress_struct cinfo{};
     JpegErrorManager err{};
     jpeg_progress_mgr progress{};
     QImage image;
-    std::vector<unsigned char> cmyk_row;
-    const bool ok = RunJpegDecode(&cinfo, &err, &progress, data, size, &image, &cmyk_row);
+    std::vector<unsigned char> row;
+    const bool ok = RunJpegDecode(&cinfo, &err, &progress, data, size, options, &image, &row);
     jpeg_destroy_decompress(&cinfo);
     if (!ok) {
         if (error)
@@ -230,26 +403,23 @@ std::string PictureFileExtension(std::string_view file_name)
     return std::string(file_name.substr(dot + 1));
 }
 
-PictureLoadResult DecodePicture(const QByteArray& bytes, std::string_view extension)
+PictureLoadResult DecodePicture(const QByteArray& bytes, std::string_view extension,
+                                const DecodeOptions& options)
 {
     PictureLoadResult result;
     const std::string ext = AsciiLower(extension);
     if (ext == "jpg" || ext == "jpeg") {
         QImage image = DecodeJpeg(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                  static_cast<std::size_t>(bytes.size()), &result.error);
+                                  static_cast<std::size_t>(bytes.size()), &result.error, options);
         if (!image.isNull())
             result.picture = std::make_unique<Picture>(std::move(image));
     } else if (ext == "bmp" || ext == "ico") {
-        QImage image =
-            ReadFirstImage(bytes, ext.c_str(), ext == "bmp" ? "BMP" : "icon", &result.error);
+        QImage image = ReadFirstImage(bytes, ext.c_str(), ext == "bmp" ? "BMP" : "icon", options,
+                                      &result.error);
         if (!image.isNull())
             result.picture = std::make_unique<Picture>(std::move(image));
     } else if (ext == "gif") {
-        // Decoding the first frame up front proves the file is a GIF we can
-        // show; the animation then decodes the frames as it plays them.
-        const QImage first = ReadFirstImage(bytes, "gif", "GIF", &result.error);
-        if (!first.isNull())
-            result.picture = Picture::Animation(bytes, first.size());
+        return DecodeGif(bytes, options);
     } else if (ext == "emf" || ext == "wmf") {
         result.error = "Cannot decode the metafile picture (." + std::string(extension) +
                        "): metafiles are not supported on this system";
@@ -259,7 +429,7 @@ PictureLoadResult DecodePicture(const QByteArray& bytes, std::string_view extens
     return result;
 }
 
-PictureLoadResult LoadPictureFile(const std::string& path)
+PictureLoadResult LoadPictureFile(const std::string& path, const DecodeOptions& options)
 {
     const std::string extension = PictureFileExtension(path);
     PictureLoadResult result;
@@ -269,14 +439,99 @@ PictureLoadResult LoadPictureFile(const std::string& path)
     const bool known = ext == "jpg" || ext == "jpeg" || ext == "bmp" || ext == "ico" ||
                        ext == "gif" || ext == "emf" || ext == "wmf";
     if (!known)
-        return DecodePicture({}, extension);
+        return DecodePicture({}, extension, options);
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
         result.error =
             "Cannot open the picture file " + path + ": " + file.errorString().toStdString();
         return result;
     }
-    return DecodePicture(file.readAll(), extension);
+    return DecodePicture(file.readAll(), extension, options);
+}
+
+bool ReadGifLayout(const QByteArray& bytes, GifLayout* layout, std::string* error)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto size = static_cast<std::size_t>(bytes.size());
+    std::size_t pos = 0;
+    const auto u16 = [&](std::size_t at) { return data[at] | data[at + 1] << 8; };
+    const auto fail = [&](const std::string& why) {
+        *error = "Cannot decode the GIF picture: " + why;
+        return false;
+    };
+    // Skips a chain of data sub-blocks; false when it runs past the end.
+    const auto skip_sub_blocks = [&] {
+        while (pos < size) {
+            const std::size_t length = data[pos++];
+            if (length == 0)
+                return true;
+            pos += length;
+        }
+        return false;
+    };
+    *layout = GifLayout{};
+    if (size < 13 || (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0))
+        return fail("not a GIF file");
+    layout->screen = QSize(u16(6), u16(8));
+    if (TooLarge(layout->screen.width(), layout->screen.height())) {
+        *error = TooLargeMessage(layout->screen.width(), layout->screen.height());
+        return false;
+    }
+    if (static_cast<long long>(layout->screen.width()) * layout->screen.height() >
+        kMaxGifScreenPixels)
+        return fail("its screen of " + std::to_string(layout->screen.width()) + " x " +
+                    std::to_string(layout->screen.height()) + " pixels is too large to animate");
+    pos = 13;
+    if (data[10] & 0x80)
+        pos += 3u << ((data[10] & 7) + 1);
+    int pending_delay = 0;
+    while (pos < size) {
+        const unsigned char block = data[pos++];
+        if (block == 0x3B) {
+            layout->complete = true;
+            break;
+        }
+        if (block == 0x21) {
+            if (pos >= size)
+                break;
+            const unsigned char label = data[pos++];
+            if (label == 0xF9 && pos + 5 <= size && data[pos] >= 4)
+                pending_delay = u16(pos + 2);
+            if (label == 0xFF && pos + 16 <= size && data[pos] == 11 &&
+                std::memcmp(data + pos + 1, "NETSCAPE2.0", 11) == 0 && data[pos + 12] >= 3 &&
+                data[pos + 13] == 1)
+                layout->loop_count = u16(pos + 14);
+            if (!skip_sub_blocks())
+                break;
+            continue;
+        }
+        if (block != 0x2C)
+            break; // not a GIF block: the data ends here
+        if (pos + 10 > size)
+            break;
+        const QRect rect(u16(pos), u16(pos + 2), u16(pos + 4), u16(pos + 6));
+        const unsigned char flags = data[pos + 8];
+        pos += 9;
+        // A frame reaching outside the screen would be drawn nowhere; Qt
+        // re-reads such files endlessly.
+        if (rect.left() + rect.width() > layout->screen.width() ||
+            rect.top() + rect.height() > layout->screen.height())
+            return fail("frame " + std::to_string(layout->frames.size() + 1) + " (" +
+                        std::to_string(rect.width()) + " x " + std::to_string(rect.height()) +
+                        " at " + std::to_string(rect.left()) + ", " + std::to_string(rect.top()) +
+                        ") lies outside the " + std::to_string(layout->screen.width()) + " x " +
+                        std::to_string(layout->screen.height()) + " picture");
+        layout->frames.push_back({rect, pending_delay});
+        pending_delay = 0;
+        if (flags & 0x80)
+            pos += 3u << ((flags & 7) + 1);
+        ++pos; // the LZW minimum code size
+        if (!skip_sub_blocks())
+            break;
+    }
+    if (layout->frames.empty())
+        return fail("it holds no picture");
+    return true;
 }
 
 } // namespace tarnel

@@ -3,7 +3,6 @@
 #include "platform/qt/url_open.h"
 
 #include <QMouseEvent>
-#include <QMovie>
 #include <QPainter>
 
 namespace tarnel
@@ -19,11 +18,8 @@ TSkinLinkImage::~TSkinLinkImage() = default;
 void TSkinLinkImage::SetPicture(std::unique_ptr<Picture> picture)
 {
     picture_ = std::move(picture);
-    if (picture_ && picture_->IsAnimated()) {
-        QMovie* movie = picture_->Movie();
-        connect(movie, &QMovie::frameChanged, this, [this] { update(); });
-        movie->start();
-    }
+    if (picture_ && picture_->IsAnimated())
+        picture_->Start([this] { update(); });
     update();
 }
 

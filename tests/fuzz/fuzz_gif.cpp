@@ -1,10 +1,9 @@
-// The GIF path of the banner pictures: the first frame decoded up front, then
-// the animation stepped through as the banner would play it.
+// The GIF path of the banner pictures: the blocks checked, the frames decoded,
+// then the animation stepped through as the banner would play it.
 #include "platform/qt/picture.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
-#include <QMovie>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +11,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // QMovie hands frames out as pixmaps, which need a GUI application.
+    // Qt's GIF reader may hand frames through QPixmap, which needs a GUI
+    // application.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QGuiApplication app(*argc, *argv);
     return 0;
@@ -26,10 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (!result.picture)
         return 0;
-    QMovie* movie = result.picture->Movie();
-    if (movie == nullptr)
-        std::abort();
-    for (int frame = 0; frame < 64 && movie->jumpToNextFrame(); ++frame) {
+    tarnel::Picture& movie = *result.picture;
+    for (int frame = 0; frame < 64 && movie.JumpToNextFrame(); ++frame) {
+        if (movie.FrameDelay(movie.CurrentFrame()) < tarnel::kMinFrameDelayMs)
+            std::abort();
         const QImage image = result.picture->CurrentImage();
         if (image.width() > tarnel::kMaxPictureSide || image.height() > tarnel::kMaxPictureSide)
             std::abort();

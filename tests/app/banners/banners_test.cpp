@@ -34,6 +34,12 @@ using tarnel::testing::WriteFile;
 namespace
 {
 
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 std::set<QString> FileNames(const QString& folder)
 {
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
@@ -211,7 +217,8 @@ class BannersTest : public QObject
         } catch (const tarnel::BannerPictureError& error) {
             QVERIFY2(QString::fromStdString(error.what()).contains(message), error.what());
         }
-        QVERIFY(QFile::exists(data_ + "/fname1." + QFileInfo(served).suffix())); // it did download
+        // It arrived but is no picture: it is not kept.
+        QVERIFY(!QFile::exists(data_ + "/fname1." + QFileInfo(served).suffix()));
         QCOMPARE(top.URL(), std::string());
         // The other banner is not affected.
         tarnel::LoadBanner(&memo, "fname2", "kelvo");
@@ -288,7 +295,48 @@ class BannersTest : public QObject
             QCOMPARE(error.what(), "Unknown picture file extension (.)");
         }
         QCOMPARE(FileNames(root_->path()), std::set<QString>{});
-        QCOMPARE(FileNames(data_), (std::set<QString>{"SetConfig.ini", "fname1"}));
+        QCOMPARE(FileNames(data_), (std::set<QString>{"SetConfig.ini"}));
+    }
+
+    // A server can answer "200 OK" with anything: only a picture that decodes
+    // completely, or a settings file naming a banner, replaces the copy kept
+    // from an earlier run.
+    void aBadDownloadNeverReplacesTheKeptCopy_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray jpeg = tarnel::testing::Encode(
+            tarnel::testing::TwoColourImage({200, 60}, kGreen, kGreen), "jpg");
+        QTest::newRow("error page") << QByteArray("<html><body>502 Bad Gateway</body></html>");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("cut short") << jpeg.left(jpeg.size() - 100);
+        QTest::newRow("gzip-encoded") << QByteArray("\x1f\x8b\x08\x00", 4) + qCompress(jpeg);
+    }
+    void aBadDownloadNeverReplacesTheKeptCopy()
+    {
+        QFETCH(QByteArray, bytes);
+        PublishPictures();
+        LoopbackServer site(site_.toStdString());
+        qputenv("TARNEL_SITE_BASE", site.Url().c_str());
+        PublishSettings(site.Url("top.jpg"), "http://127.0.0.1/one", site.Url("memo.gif"),
+                        "http://127.0.0.1/two");
+        QVERIFY(tarnel::FetchPromotionSettings("kelvo"));
+        {
+            TSkinLinkImage first;
+            tarnel::LoadBanner(&first, "fname1", "kelvo");
+        }
+        const QByteArray keptPicture = ReadAll(data_ + "/fname1.jpg");
+        const QByteArray keptSettings = ReadAll(data_ + "/SetConfig.ini");
+
+        WriteFile(site_ + "/top.jpg", bytes);
+        WriteFile(site_ + "/kelvo.rar", bytes);
+        QVERIFY(!tarnel::FetchPromotionSettings("kelvo"));
+        TSkinLinkImage top;
+        tarnel::LoadBanner(&top, "fname1", "kelvo"); // no error: the kept copy serves
+        QCOMPARE(ReadAll(data_ + "/fname1.jpg"), keptPicture);
+        QCOMPARE(ReadAll(data_ + "/SetConfig.ini"), keptSettings);
+        QVERIFY(Near(PixelAt(top, 2, 2), kRed));
+        QCOMPARE(top.URL(), std::string("http://127.0.0.1/one"));
+        QCOMPARE(FileNames(data_), (std::set<QString>{"SetConfig.ini", "fname1.jpg"}));
     }
 };
 

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QMovie>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -120,12 +119,98 @@ TEST_F(PictureFileTest, GifIsALoopingAnimation)
         tarnel::LoadPictureFile(Write("anim.gif", SolidFramesGif(8, 8, {kRed, kBlue}, {0, 1, 0})));
     ASSERT_TRUE(result.picture) << result.error;
     ASSERT_TRUE(result.picture->IsAnimated());
-    QMovie* movie = result.picture->Movie();
-    EXPECT_EQ(movie->frameCount(), 3);
-    EXPECT_EQ(movie->loopCount(), -1); // the file asks to loop forever
-    EXPECT_TRUE(Near(result.picture->CurrentImage().pixelColor(0, 0), kRed));
-    ASSERT_TRUE(movie->jumpToNextFrame());
-    EXPECT_TRUE(Near(result.picture->CurrentImage().pixelColor(0, 0), kBlue));
+    tarnel::Picture& movie = *result.picture;
+    EXPECT_EQ(movie.FrameCount(), 3);
+    EXPECT_EQ(movie.LoopCount(), 0); // the file asks to loop forever
+    EXPECT_TRUE(Near(movie.CurrentImage().pixelColor(0, 0), kRed));
+    ASSERT_TRUE(movie.JumpToNextFrame());
+    EXPECT_TRUE(Near(movie.CurrentImage().pixelColor(0, 0), kBlue));
+    ASSERT_TRUE(movie.JumpToNextFrame());
+    ASSERT_TRUE(movie.JumpToNextFrame());
+    EXPECT_EQ(movie.CurrentFrame(), 0);
+}
+
+// A GIF that would keep a core busy: one frame looping with no delay, frames
+// outside the screen, or delays too short to be meant.
+TEST_F(PictureFileTest, GifsCannotKeepACoreBusy)
+{
+    // One frame that loops: a still picture, with no timer at all.
+    auto one = tarnel::DecodePicture(SolidFramesGif(16, 16, {kRed}, {0}, /*delay_cs=*/0), "gif");
+    ASSERT_TRUE(one.picture) << one.error;
+    EXPECT_FALSE(one.picture->IsAnimated());
+    one.picture->Start([] {});
+    EXPECT_FALSE(one.picture->IsRunning());
+
+    // Delays under 20 ms play as 100 ms; longer ones as written.
+    for (const auto& [delay_cs, played_ms] : {std::pair{0, 100}, {1, 100}, {2, 20}, {5, 50}}) {
+        SCOPED_TRACE(delay_cs);
+        auto two =
+            tarnel::DecodePicture(SolidFramesGif(8, 8, {kRed, kBlue}, {0, 1}, delay_cs), "gif");
+        ASSERT_TRUE(two.picture) << two.error;
+        EXPECT_EQ(two.picture->FrameDelay(0), played_ms);
+        EXPECT_EQ(two.picture->FrameDelay(1), played_ms);
+    }
+
+    // Frames of 16 x 16 on a screen said to be 8 x 8.
+    QByteArray outside = SolidFramesGif(16, 16, {kRed, kBlue}, {0, 1});
+    outside[6] = 8;
+    outside[8] = 8;
+    const auto refused = tarnel::DecodePicture(outside, "gif");
+    EXPECT_FALSE(refused.picture);
+    EXPECT_NE(refused.error.find("frame 1 (16 x 16 at 0, 0) lies outside the 8 x 8 picture"),
+              std::string::npos)
+        << refused.error;
+}
+
+// Only the part of a picture its control can show is kept.
+TEST_F(PictureFileTest, OnlyTheVisiblePartIsKept)
+{
+    tarnel::DecodeOptions banner;
+    banner.visible = QSize(40, 10);
+    const QImage source = TwoColourImage({64, 32}, kRed, kBlue);
+    for (const char* format : {"jpg", "bmp"}) {
+        SCOPED_TRACE(format);
+        const auto result = tarnel::DecodePicture(Encode(source, format), format, banner);
+        ASSERT_TRUE(result.picture) << result.error;
+        const QImage kept = result.picture->CurrentImage();
+        EXPECT_EQ(kept.size(), QSize(40, 10));
+        EXPECT_TRUE(Near(kept.pixelColor(2, 9), kRed));
+        EXPECT_TRUE(Near(kept.pixelColor(39, 9), kBlue));
+    }
+    const auto gif =
+        tarnel::DecodePicture(SolidFramesGif(64, 32, {kRed, kBlue}, {0, 1}), "gif", banner);
+    ASSERT_TRUE(gif.picture) << gif.error;
+    EXPECT_EQ(gif.picture->CurrentImage().size(), QSize(40, 10));
+    ASSERT_TRUE(gif.picture->JumpToNextFrame());
+    EXPECT_EQ(gif.picture->CurrentImage().size(), QSize(40, 10));
+}
+
+// A download about to replace a good copy must decode completely; a picture
+// already on disk shows what decodes, as viewers do.
+TEST_F(PictureFileTest, CutShortPicturesAreRefusedOnlyWhenCompletenessIsAsked)
+{
+    tarnel::DecodeOptions complete;
+    complete.require_complete = true;
+    const QByteArray jpeg = Encode(TwoColourImage({256, 256}, kRed, kBlue), "jpg");
+    const QByteArray gif = SolidFramesGif(16, 16, {kRed, kBlue}, {0, 1});
+    struct Case {
+        const char* format;
+        QByteArray whole;
+        QByteArray cut;
+    };
+    const Case cases[] = {
+        {"jpg", jpeg, jpeg.left(jpeg.size() - 100)}, // inside the image data
+        {"gif", gif, gif.left(gif.size() - 1)},      // without its trailer
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_TRUE(tarnel::DecodePicture(c.whole, c.format, complete).picture);
+        const auto shown = tarnel::DecodePicture(c.cut, c.format);
+        EXPECT_TRUE(shown.picture) << shown.error;
+        const auto refused = tarnel::DecodePicture(c.cut, c.format, complete);
+        EXPECT_FALSE(refused.picture);
+        EXPECT_FALSE(refused.error.empty());
+    }
 }
 
 TEST_F(PictureFileTest, RefusesWhatItCannotShowWithAMessage)

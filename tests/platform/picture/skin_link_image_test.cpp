@@ -3,7 +3,6 @@
 
 #include "test_pictures.h"
 
-#include <QMovie>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -113,7 +112,7 @@ class SkinLinkImageTest : public QObject
         image.SetPicture(std::move(loaded.picture));
         image.show();
         QVERIFY(QTest::qWaitForWindowExposed(&image));
-        QCOMPARE(image.GetPicture()->Movie()->state(), QMovie::Running);
+        QVERIFY(image.GetPicture()->IsRunning());
         // Both frames reach the screen, at the top-left.
         QTRY_COMPARE(image.grab().toImage().pixelColor(3, 3), QColor(Qt::blue));
         QTRY_COMPARE(image.grab().toImage().pixelColor(3, 3), QColor(Qt::red));
