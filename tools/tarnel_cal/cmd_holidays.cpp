@@ -4,6 +4,7 @@
 
 #include "annotations/official_days.h"
 #include "data_folder.h"
+#include "platform/core/atomic_file.h"
 
 #include <charconv>
 #include <cstdio>
@@ -11,8 +12,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tarnel::cli
 {
@@ -33,36 +32,6 @@ std::string LocalScheduleFile()
     return WindowDataFolder() + std::string(kScheduleFileName);
 }
 
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Puts `bytes` at `path` as one step: a temporary file in the same folder,
-// flushed to disk, then renamed over the target, so a reader (the window)
-// sees the old schedule or the new one and never half a file. Empty on
-// success, else what failed.
-std::string ReplaceFile(const std::string& path, std::string_view bytes)
-{
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return "cannot create a file in the folder of " + path;
-    const bool written = WriteAll(fd, bytes) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return "cannot write " + path;
-    }
-    return {};
-}
-
 int Import(const std::string& source)
 {
     const ScheduleFile file = ReadScheduleFile(source);
@@ -76,7 +45,9 @@ int Import(const std::string& source)
         return 2;
     }
     const std::string target = LocalScheduleFile();
-    if (const std::string error = ReplaceFile(target, file.text); !error.empty()) {
+    // One step for the window, which reads the old schedule or the new one,
+    // never half a file.
+    if (std::string error; !ReplaceFileAtomically(target, file.text, &error)) {
         std::fprintf(stderr, "tarnel-cal holidays: %s; nothing installed\n", error.c_str());
         return 1;
     }
