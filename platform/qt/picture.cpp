@@ -12,6 +12,7 @@
 #include <vector>
 
 // jpeglib.h needs FILE and size_t declared before it.
+#include <jerror.h>
 #include <jpeglib.h>
 
 namespace tarnel
@@ -388,6 +389,11 @@ QImage DecodeJpeg(const unsigned char* data, std::size_t size, std::string* erro
     const bool ok = RunJpegDecode(&cinfo, &err, &progress, data, size, options, &image, &row);
     jpeg_destroy_decompress(&cinfo);
     if (!ok) {
+        // Without a backing store, running out of the allowed memory shows
+        // as a missing backing store; say what it means.
+        if (err.pub.msg_code == JERR_NO_BACKING_STORE)
+            std::snprintf(err.message, sizeof err.message,
+                          "it needs more than %lld MB of memory to decode", kMaxDecoderBytes >> 20);
         if (error)
             *error = DecoderError("JPEG", QString::fromLocal8Bit(err.message));
         return {};
