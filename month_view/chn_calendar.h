@@ -134,6 +134,15 @@ class TChnCalendar : public QWidget
     [[nodiscard]] TColor ColorTitleAnimalsYear() const;
     void SetColorTitleAnimalsYear(TColor c);
 
+    // --- official rest and working days ------------------------------------------
+    // The schedule whose rest days (休) and make-up working days (班) get a badge
+    // in their cell's top-right corner; the built-in rows until one is
+    // assigned. Assigning marks the shown month's cells anew and repaints the
+    // grid; the date, the texts and the memo are left alone (no OnChange). A
+    // null pointer stands for the built-in rows.
+    [[nodiscard]] std::shared_ptr<const OfficialSchedule> OfficialDays() const;
+    void SetOfficialDays(std::shared_ptr<const OfficialSchedule> schedule);
+
     // --- background picture -----------------------------------------------------
     [[nodiscard]] const QImage& BackGround() const;
     void SetBackGround(const QImage& picture); // a null image removes the picture

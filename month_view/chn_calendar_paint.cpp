@@ -246,11 +246,15 @@ void TChnCalendar::Private::PaintTitleCell(int i, const TDayCell& cell, int w, i
                    align | kDtEndEllipsis | kDtWordEllipsis);
 }
 
-// A day of the month: the day number over the lunar line, each open to owner
-// drawing, and the selection frame.
+// A day of the month: the 休 / 班 badge, the day number over the lunar line,
+// each open to owner drawing, and the selection frame.
 void TChnCalendar::Private::PaintDateCell(const TDayCell& cell, bool selected, bool showSelection,
                                           int w, int h, QPainter& c)
 {
+    // The badge lies over the face and the selection gradient, under the two
+    // lines (so no text is hidden) and under the selection frame.
+    badges.Draw(c, w, q->devicePixelRatioF(), cell.Official);
+
     QRect whole(0, 0, w, h);
     // Upper line: the day number at the bottom of the upper half.
     {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "month_view/chn_calendar.h"
+#include "month_view/official_badge.h"
 #include "month_view/title_label.h"
 #include "platform/qt/draw_grid.h"
 #include "platform/qt/fonts.h"
@@ -62,6 +63,7 @@ struct TChnCalendar::Private {
     QFont fontCnDate = LookFont(kCalendarLook.FontCnDate);
     QFont smallSongFont = MakeFont("宋体", 9); // week numbers and title cells
     QImage cellBitmap;
+    OfficialBadges badges;
     QImage faceBitmap;
     QImage pictureBitmap;
     QImage backGround;

@@ -7,8 +7,8 @@
 //   RepaintIfWeekNum  Repaint while the week numbers are shown
 //   FaceIfFramed      Face while the frame is shown
 // The title label colours are the labels' own font colours, which repaint
-// themselves. Four properties do more than store and are written out below
-// the tables: ShowTitle, ShowWeekNum, BackGround and AlphaBlend.
+// themselves. Five properties do more than store and are written out below
+// the tables: ShowTitle, ShowWeekNum, BackGround, AlphaBlend and OfficialDays.
 #include "month_view/chn_calendar_private.h"
 
 #include <type_traits>
@@ -207,6 +207,20 @@ void ApplyCalendarLook(TChnCalendar& c, const TCalendarLook& look)
     c.SetColorTitleAnimalsYear(look.ColorTitleAnimalsYear);
     c.SetCenter(look.Center);
     c.SetAlphaBlend(look.AlphaBlend);
+}
+
+// OfficialDays: the shown month's cells are marked anew and the grid
+// repaints; the date, the texts and OnChange are left alone, so a schedule
+// arriving while a note is being typed costs nothing. Null: the built-in rows.
+std::shared_ptr<const OfficialSchedule> TChnCalendar::OfficialDays() const
+{
+    return d->model.Schedule;
+}
+void TChnCalendar::SetOfficialDays(std::shared_ptr<const OfficialSchedule> schedule)
+{
+    d->model.Schedule = schedule ? std::move(schedule) : std::make_shared<const OfficialSchedule>();
+    d->model.MarkOfficialDays();
+    d->RepaintGrid();
 }
 
 } // namespace tarnel

@@ -83,6 +83,7 @@ void TMonthModel::ClearCells()
         c.LunarMonthText.clear();
         c.LunarDayText.clear();
         c.LunarText.clear();
+        c.Official = DayKind::None;
         // Columns 1 (Sunday) and 7 (Saturday) keep pure red day numbers.
         c.DayColor = (i % 7 == 0 || i % 7 == 1) ? kPureRed : ColorDate;
     }
@@ -95,6 +96,8 @@ void TMonthModel::FillDays(double dateTime,
     const double first = EncodeDate(sel.year, sel.month, 1);
     const int w = DayOfWeek(first); // 1 = Sunday: column of day 1 in row 1
     const int n = GregorianDaysInMonth(sel.year, sel.month);
+    ShownYear = sel.year;
+    ShownMonth = sel.month;
 
     for (int i = w; i <= w + n - 1; ++i) {
         const int d = i - w + 1;
@@ -105,6 +108,7 @@ void TMonthModel::FillDays(double dateTime,
         c.Day = d;
         c.LunarMonthText = Annotation.LunarMonthName;
         c.LunarDayText = Annotation.LunarDayName;
+        c.Official = Schedule->Lookup(sel.year, sel.month, d).kind;
 
         // The lunar line, lowest precedence first; each later rule overrides:
         //   lunar day name (or the month name, in red, on the first day)
@@ -156,6 +160,14 @@ void TMonthModel::FillDays(double dateTime,
         const double monday = first + (CellAt(row, 2) - w);
         const CivilDate m = DecodeDate(monday);
         WeekNumbers[row] = Decimal(IsoWeekNumber(m.year, m.month, m.day));
+    }
+}
+
+void TMonthModel::MarkOfficialDays()
+{
+    for (int i = 1; i <= kLastDayCell; ++i) {
+        TDayCell& c = Cells[i];
+        c.Official = c.Valid ? Schedule->Lookup(ShownYear, ShownMonth, c.Day).kind : DayKind::None;
     }
 }
 

@@ -6,11 +6,13 @@
 #pragma once
 
 #include "annotations/chn_cal.h"
+#include "annotations/official_days.h"
 #include "month_view/calendar_look.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace tarnel
@@ -25,6 +27,7 @@ struct TDayCell {
     std::string LunarText;      // what the lunar line shows
     TColor DayColor = 0;
     TColor LunarColor = 0;
+    DayKind Official = DayKind::None; // official rest day (休) or make-up working day (班)
 };
 
 class TMonthModel
@@ -59,8 +62,14 @@ class TMonthModel
     std::string MonthCaption; // the month 1..12 in decimal
     std::string DateText;     // "YYYY-MM-DD 农历…" or, before 1949, the era text first
     int SelectedCell = 0;     // cell of the selected day, 0 before the first setting
+    int ShownYear = 0;        // year and month of the filled days, 0 before the first setting
+    int ShownMonth = 0;
 
     TChnCal Annotation;
+
+    // The official rest and working days the cells are marked with: the
+    // built-in rows unless a merged schedule is assigned. Never null.
+    std::shared_ptr<const OfficialSchedule> Schedule = std::make_shared<const OfficialSchedule>();
 
     // Whether a Day serial lies in the years the calendar covers.
     [[nodiscard]] static bool InRange(double serial);
@@ -77,6 +86,10 @@ class TMonthModel
     // selected day as soon as that day's cell is filled (before it is marked
     // valid), so the grid can follow. Failures propagate to the caller.
     void FillDays(double dateTime, const std::function<void(int row, int col)>& moveCurrent = {});
+
+    // Marks the day cells of the shown month anew from Schedule, changing
+    // nothing else (for a schedule that arrives while a month is shown).
+    void MarkOfficialDays();
 
     // The whole refill, for callers that need no grid: FillSelection,
     // ClearCells, FillDays. Returns false, changing nothing, for a date
