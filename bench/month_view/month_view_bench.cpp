@@ -57,6 +57,26 @@ void BM_NewDateWithBlendedPicture(benchmark::State& state)
 BENCHMARK(BM_NewDateNoPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewDateWithBlendedPicture)->Unit(benchmark::kMillisecond);
 
+// A repaint of a shown month without a new date: February 2026, whose 春节
+// holiday gives eleven cells a 休 or 班 badge, the selected day among them.
+void BM_RepaintMonthOfManyOfficialDays(benchmark::State& state)
+{
+    TChnCalendar cal;
+    cal.resize(353, 376);
+    cal.show();
+    QApplication::processEvents();
+    cal.SetDateTime(EncodeDate(2026, 2, 17));
+    QImage target(cal.size() * cal.devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(cal.devicePixelRatioF());
+    for (auto _ : state) {
+        QPainter p(&target);
+        cal.render(&p);
+        p.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_RepaintMonthOfManyOfficialDays)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
