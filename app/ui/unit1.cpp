@@ -3,6 +3,7 @@
 #include "annotations/day_serial.h"
 #include "app/communal/communal.h"
 #include "app/communal/day_notes.h"
+#include "app/communal/official_schedule.h"
 #include "app/communal/promotion.h"
 #include "app/ical/calendar_events.h"
 #include "app/ical/ical_writer.h"
@@ -29,8 +30,10 @@
 #include <QVBoxLayout>
 
 #include <ctime>
+#include <future>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace tarnel
 {
@@ -224,6 +227,10 @@ void TfrmAd::FormCreate(QObject*)
 {
     FAppTag = "kelvo";
 
+    // The official rest and working days: the built-in rows and the local
+    // holidays.csv, until a show brings a newer file from the site.
+    RunGuarded([this] { ChnCalendar1->SetOfficialDays(LoadOfficialSchedule()); });
+
     // The second banner lies inside the memo, along the bottom of its text
     // area, across its full width and over its text.
     img2->setParent(Memo1);
@@ -357,9 +364,17 @@ void TfrmAd::ExportICalendar(const std::string& path)
 
 void TfrmAd::FormShow(QObject*)
 {
+    // The holiday schedule downloads on a thread of its own beside the banner
+    // steps, so a slow or silent site costs the show the longer of the two
+    // waits, not their sum.
+    auto schedule = std::async(std::launch::async, FetchOfficialSchedule);
     // Each banner's picture error is shown on its own, so the other banner
     // and the window carry on.
     BannerShowSteps(img1, img2, FAppTag, ShowCount, [] { ShowCurrentException(); });
+    // A new schedule re-marks the shown month; a missing or bad file is silent
+    // and the local copy stays.
+    if (auto fresh = schedule.get())
+        ChnCalendar1->SetOfficialDays(std::move(fresh));
 }
 
 void TfrmAd::PlaceMemoBanner()
