@@ -24,7 +24,8 @@ int DeviceSide(qreal ratio)
 QImage Compose(const QString& glyph, const QColor& ground, qreal ratio)
 {
     const int side = DeviceSide(ratio);
-    QImage badge(side, side, QImage::Format_ARGB32_Premultiplied);
+    // Opaque, in the cell bitmap's own format: drawn by a plain copy.
+    QImage badge(side, side, QImage::Format_RGB32);
     badge.setDevicePixelRatio(ratio);
     badge.fill(ground);
     QPainter p(&badge);
