@@ -17,6 +17,7 @@
 #include "platform/qt/status_bar.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -25,9 +26,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 
@@ -39,6 +42,18 @@ namespace
 
 constexpr QSize kClientSize{681, 444};
 constexpr QPoint kDesignedPosition{377, 135};
+
+// The memo, with room kept below its text for the banner that lies there.
+class TMemo : public QPlainTextEdit
+{
+  public:
+    using QPlainTextEdit::QPlainTextEdit;
+    void SetBottomMargin(int pixels)
+    {
+        if (viewportMargins().bottom() != pixels)
+            setViewportMargins(0, 0, 0, pixels);
+    }
+};
 
 } // namespace
 
@@ -130,7 +145,7 @@ void TfrmAd::CreateComponents()
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     notesLayout->addWidget(Label1);
 
-    Memo1 = new QPlainTextEdit(SkinPanel1);
+    Memo1 = new TMemo(SkinPanel1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setFixedHeight(169);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -222,13 +237,16 @@ void TfrmAd::SetCalendarProperties()
 void TfrmAd::FormCreate(QObject*)
 {
     FAppTag = "kelvo";
+    Banners =
+        std::make_unique<TBannerShowSteps>(img1, img2, FAppTag, [] { ShowCurrentException(); });
 
     // Today, with the time of day (notes use only the date): the date
     // differs from the designed one, so the control loads today's note.
     ChnCalendar1->SetDateTime(TChnCalendar::Now());
 
-    // The second banner lies inside the memo, along the bottom of its text
-    // area, across its full width and over its text.
+    // The second banner lies inside the memo, along its bottom, across the
+    // full width of its text area; the text area ends above it, so every
+    // line typed can be seen and scrolled to.
     img2->setParent(Memo1);
     Memo1->installEventFilter(this);
     img2->installEventFilter(this);
@@ -240,6 +258,18 @@ void TfrmAd::FormCreate(QObject*)
 
 void TfrmAd::ChnCalendar1Change(TChnCalendar*)
 {
+    if (FReturningToMemoDate)
+        return;
+    try {
+        SaveMemoIfChanged();
+    } catch (...) {
+        ShowCurrentException();
+        // The text stays with the date it was typed for.
+        FReturningToMemoDate = true;
+        ChnCalendar1->SetDateTime(*FMemoDateTime);
+        FReturningToMemoDate = false;
+        return;
+    }
     readconf();
 }
 
@@ -258,6 +288,18 @@ void TfrmAd::readconf()
     const CivilDate date = SelectedDate(ChnCalendar1);
     const std::string note = DayNotes().Load(date.year, date.month, date.day);
     Memo1->setPlainText(QString::fromStdString(note));
+    FMemoDateTime = ChnCalendar1->DateTime();
+}
+
+void TfrmAd::SaveMemoIfChanged()
+{
+    if (!FMemoDateTime)
+        return;
+    const CivilDate date = DecodeDate(*FMemoDateTime);
+    const DayNotes notes;
+    const std::string text = Memo1->toPlainText().toStdString();
+    if (text != notes.Load(date.year, date.month, date.day))
+        notes.Save(date.year, date.month, date.day, text);
 }
 
 void TfrmAd::Button1Click(QObject*)
@@ -337,17 +379,68 @@ void TfrmAd::ExportICalendar(const std::string& path)
 void TfrmAd::FormShow(QObject*)
 {
     // Each banner's picture error is shown on its own, so the other banner
-    // and the window carry on.
-    BannerShowSteps(img1, img2, FAppTag, ShowCount, [] { ShowCurrentException(); });
+    // and the window carry on; the downloads finish after the window shows.
+    Banners->Run();
+}
+
+bool TfrmAd::DownloadsRunning() const
+{
+    return Banners->Busy();
+}
+
+int TfrmAd::ShowCount() const
+{
+    return Banners->ShowCount();
 }
 
 void TfrmAd::PlaceMemoBanner()
 {
+    static_cast<TMemo*>(Memo1)->SetBottomMargin(img2->height());
     const QRect text = Memo1->viewport()->geometry();
-    const QRect wanted(text.left(), text.bottom() + 1 - img2->height(), text.width(),
-                       img2->height());
+    const QRect wanted(text.left(), text.bottom() + 1, text.width(), img2->height());
     if (img2->geometry() != wanted)
         img2->setGeometry(wanted);
+}
+
+void TfrmAd::PlaceOnScreen()
+{
+    // The designed position when the whole frame fits in the screen's
+    // available area (a large scale factor or a small screen may not leave
+    // room); otherwise centred there, and never larger than that area.
+    const QScreen* where = screen();
+    if (where == nullptr)
+        return;
+    const QRect area = where->availableGeometry();
+    const QSize margins = frameGeometry().size() - size();
+    QSize outer = frameGeometry().size();
+    if (outer.width() > area.width() || outer.height() > area.height()) {
+        resize((outer.boundedTo(area.size()) - margins).expandedTo(minimumSizeHint()));
+        outer = frameGeometry().size();
+    }
+    const QRect designed(kDesignedPosition, outer);
+    if (area.contains(designed))
+        return move(kDesignedPosition);
+    QRect centred(QPoint(), outer);
+    centred.moveCenter(area.center());
+    // Never above or left of the area, so the caption stays in reach.
+    move(std::max(centred.left(), area.left()), std::max(centred.top(), area.top()));
+}
+
+void TfrmAd::closeEvent(QCloseEvent* event)
+{
+    try {
+        SaveMemoIfChanged();
+    } catch (...) {
+        ShowCurrentException();
+        if (!FCloseRefused) {
+            FCloseRefused = true;
+            event->ignore();
+            return;
+        }
+    }
+    FCloseRefused = false;
+    Banners->Stop();
+    QWidget::closeEvent(event);
 }
 
 bool TfrmAd::eventFilter(QObject* watched, QEvent* event)
@@ -361,6 +454,10 @@ bool TfrmAd::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmAd::showEvent(QShowEvent* event)
 {
+    if (!FPlaced && !isMaximized() && !isFullScreen()) {
+        FPlaced = true;
+        PlaceOnScreen();
+    }
     QWidget::showEvent(event);
     if (!event->spontaneous())
         RunGuarded([this] { FormShow(this); });

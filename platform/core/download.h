@@ -8,6 +8,7 @@
 // failure. Certificates are checked.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -30,10 +31,17 @@ struct DownloadLimits {
     long max_redirects = 5;
 };
 
+// How often a running download looks at its cancel flag: a download on a
+// worker thread ends this soon after it is told to stop.
+inline constexpr int kDownloadCancelPollMs = 50;
+
 // Downloads `url` into `path`. True only when the complete body of a
 // successful (status below 400) http/https response is in `path`; on any
-// failure `path` is left untouched and no temporary file remains.
+// failure `path` is left untouched and no temporary file remains. When
+// `cancel` is given and turns true, the transfer is abandoned within about
+// kDownloadCancelPollMs and the download fails.
 [[nodiscard]] bool DownloadUrlToFile(const std::string& url, const std::string& path,
-                                     const DownloadLimits& limits = {});
+                                     const DownloadLimits& limits = {},
+                                     const std::atomic<bool>* cancel = nullptr);
 
 } // namespace tarnel
