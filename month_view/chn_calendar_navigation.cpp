@@ -28,7 +28,15 @@ void TChnCalendar::Private::SelectDayCell(int col, int row, bool& canSelect)
         return;
     try {
         const CivilDate c = DecodeDate(dateTime);
-        q->SetDateTime(EncodeDate(c.year, c.month, model.Cells[i].Day));
+        const double wanted = EncodeDate(c.year, c.month, model.Cells[i].Day);
+        q->SetDateTime(wanted);
+        // An OnChange handler may have set another date (an owner that could
+        // not keep what belongs to the old one sends it back): the grid then
+        // stays where that date setting put it.
+        if (dateTime != wanted) {
+            canSelect = false;
+            return;
+        }
         if (q->OnDateClick && mousePressed)
             q->OnDateClick(q);
     } catch (...) {
