@@ -12,6 +12,7 @@
 #include "platform/qt/skin_panel.h"
 #include "platform/qt/status_bar.h"
 #include "platform/qt/up_down.h"
+#include "tests/app/window/offscreen_screen.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -107,24 +108,6 @@ void Type(QWidget* widget, const QString& text)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
     QApplication::sendEvent(widget, &press);
-}
-
-// Runs the offscreen platform with one screen of this size (before the
-// application object exists).
-void UseOffscreenScreen(const QTemporaryDir& folder, int width, int height)
-{
-    const QString config = folder.filePath(QStringLiteral("screens.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(
-        QStringLiteral(R"({"screens": [{"name": "main", "x": 0, "y": 0, "width": %1, )"
-                       R"("height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-            .arg(width)
-            .arg(height)
-            .toUtf8());
-    file.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
 }
 
 double Serial(int year, int month, int day, double timeOfDay = 0)
@@ -619,7 +602,7 @@ int main(int argc, char** argv)
     qputenv("TARNEL_SITE_BASE", "http://127.0.0.1:1/");
     // A 1920 x 1080 screen, where the window's designed place is on screen.
     QTemporaryDir screens;
-    UseOffscreenScreen(screens, 1920, 1080);
+    tarnel::testing::UseOffscreenScreen(screens, 1920, 1080);
     TApplication app(argc, argv);
     WindowTest test;
     return QTest::qExec(&test, argc, argv);
