@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <exception>
 #include <memory>
 
 namespace tarnel
@@ -263,11 +264,17 @@ void TfrmAd::ChnCalendar1Change(TChnCalendar*)
     try {
         SaveMemoIfChanged();
     } catch (...) {
-        ShowCurrentException();
-        // The text stays with the date it was typed for.
+        // The text stays with the date it was typed for: the calendar is
+        // back there before the error is shown.
+        const std::exception_ptr error = std::current_exception();
         FReturningToMemoDate = true;
         ChnCalendar1->SetDateTime(*FMemoDateTime);
         FReturningToMemoDate = false;
+        try {
+            std::rethrow_exception(error);
+        } catch (...) {
+            ShowCurrentException();
+        }
         return;
     }
     readconf();

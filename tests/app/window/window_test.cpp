@@ -334,8 +334,15 @@ class WindowTest : public QObject
         if (CanCreateIn(notesFolder->path()))
             QSKIP("this system lets the test write to a read-only folder");
 
+        // The box appears with the calendar already back on the text's date.
+        std::vector<double> datesShownWithBox;
+        SetErrorPresenter([this, &datesShownWithBox](const QString& caption, const QString& text) {
+            boxes.push_back({caption, text});
+            datesShownWithBox.push_back(window->ChnCalendar1->DateTime());
+        });
         QTest::keyClick(window->ChnCalendar1->DayGrid(), Qt::Key_Right);
         QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(datesShownWithBox, std::vector<double>{Serial(2012, 4, 22)});
         QCOMPARE(boxes[0].text,
                  QStringLiteral("Unable to write to ") + NotesFile() + QLatin1Char('.'));
         QCOMPARE(window->ChnCalendar1->DateTime(), Serial(2012, 4, 22));
