@@ -28,7 +28,15 @@ void TChnCalendar::Private::SelectDayCell(int col, int row, bool& canSelect)
         return;
     try {
         const CivilDate c = DecodeDate(dateTime);
-        q->SetDateTime(EncodeDate(c.year, c.month, model.Cells[i].Day));
+        const double wanted = EncodeDate(c.year, c.month, model.Cells[i].Day);
+        q->SetDateTime(wanted);
+        // An OnChange handler may have set another date (an owner that could
+        // not keep what belongs to the old one sends it back): the grid then
+        // stays where that date setting put it.
+        if (dateTime != wanted) {
+            canSelect = false;
+            return;
+        }
         if (q->OnDateClick && mousePressed)
             q->OnDateClick(q);
     } catch (...) {
@@ -58,21 +66,29 @@ void TChnCalendar::Private::GoToDay(int year, int month, int day)
     q->SetDateTime(EncodeDate(year, month, std::min(day, GregorianDaysInMonth(year, month))));
 }
 
-// The month spin control runs 0..13: 0 and 13 step into the neighbouring year.
+// The month spin control runs 0..13: 0 and 13 step into the neighbouring
+// year. A step out of the years the control shows changes nothing, and both
+// spin controls go back to the shown month, so the next arrow steps from it.
 void TChnCalendar::MonthUpDownClick()
 {
     const CivilDate c = DecodeDate(d->dateTime);
     int y = c.year;
-    if (d->monthUpDown->Position() == 13) {
+    int m = d->monthUpDown->Position();
+    if (m == 13) {
         ++y;
-        d->yearUpDown->SetPosition(std::int16_t(y));
-        d->monthUpDown->SetPosition(1);
-    } else if (d->monthUpDown->Position() == 0) {
+        m = 1;
+    } else if (m == 0) {
         --y;
-        d->yearUpDown->SetPosition(std::int16_t(y));
-        d->monthUpDown->SetPosition(12);
+        m = 12;
     }
-    d->GoToDay(y, d->monthUpDown->Position(), c.day);
+    if (y < TMonthModel::kMinYear || y > TMonthModel::kMaxYear) {
+        d->yearUpDown->SetPosition(std::int16_t(c.year));
+        d->monthUpDown->SetPosition(std::int16_t(c.month));
+        return;
+    }
+    d->yearUpDown->SetPosition(std::int16_t(y));
+    d->monthUpDown->SetPosition(std::int16_t(m));
+    d->GoToDay(y, m, c.day);
 }
 
 void TChnCalendar::YearUpDownClick()

@@ -1,6 +1,7 @@
 #include "app/ui/banners.h"
 
 #include "app/communal/promotion.h"
+#include "platform/qt/download_jobs.h"
 #include "platform/qt/picture.h"
 #include "platform/qt/skin_link_image.h"
 
@@ -8,7 +9,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 namespace tarnel
@@ -19,11 +24,55 @@ namespace
 // Both banners are this high; the strip's layout keeps the top one at the
 // strip's height, the memo's banner takes it as it is.
 constexpr int kBannerHeight = 48;
+// The placeholder's picture: a square this many pixels wide in the corner.
+constexpr int kPlaceholderSquare = 10;
 
 bool IsExistingFile(const std::string& path)
 {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
+}
+
+// A banner shows its picture at natural size from the corner, clipped to the
+// banner's height (its width follows the window), so only that strip is
+// decoded into memory.
+DecodeOptions ShownStrip()
+{
+    DecodeOptions shown;
+    shown.visible = QSize(kMaxPictureSide, kBannerHeight);
+    return shown;
+}
+
+// A download replaces the copy kept from an earlier run only when it decodes
+// completely: an error page sent as a success, a cut-off or compressed body
+// must not take a good picture's place.
+PictureLoadResult DecodeFreshPicture(std::string_view body, const std::string& extension)
+{
+    DecodeOptions fresh = ShownStrip();
+    fresh.require_complete = true;
+    return DecodePicture(QByteArray(body.data(), static_cast<qsizetype>(body.size())), extension,
+                         fresh);
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void ShowBannerPicture(TSkinLinkImage* image, const std::string& file, const std::string& link)
+{
+    PictureLoadResult loaded = LoadPictureFile(file, ShownStrip());
+    if (!loaded.picture)
+        throw BannerPictureError(loaded.error);
+    image->SetPicture(std::move(loaded.picture));
+    image->SetURL(link);
+}
+
+void ShowBannerPlaceholder(TSkinLinkImage* image)
+{
+    DrawBannerPlaceholder(image);
+    image->SetURL(SiteBaseAddress());
 }
 
 } // namespace
@@ -37,8 +86,10 @@ void DrawBannerPlaceholder(TSkinLinkImage* image)
     painter.setBrush(Qt::white);
     // A 10 x 10 square from the corner: Qt's outline covers width + 1 pixels.
     painter.drawRect(0, 0, 9, 9);
+    // The text starts beside the square, so no character lies under it.
     painter.setPen(Qt::black);
-    painter.drawText(canvas.rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+    painter.drawText(canvas.rect().adjusted(kPlaceholderSquare + 2, 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      QString::fromUtf8("点击领取神秘大奖！"));
     painter.end();
     image->SetPicture(std::make_unique<Picture>(std::move(canvas)));
@@ -49,22 +100,10 @@ void LoadBanner(TSkinLinkImage* image, const std::string& bannerKey, const std::
     image->SetHeight(kBannerHeight);
     const BannerSettings banner = ReadBannerSettings(tag, bannerKey);
     const std::string localFile = LocalPictureFileName(bannerKey, banner.pictureAddress);
-
-    // A banner shows its picture at natural size from the corner, clipped to
-    // the banner's height (its width follows the window), so only that strip
-    // is decoded into memory.
-    DecodeOptions shown;
-    shown.visible = QSize(kMaxPictureSide, kBannerHeight);
-    // A download replaces the copy kept from an earlier run only when it
-    // decodes completely: an error page sent as a success, a cut-off or
-    // compressed body must not take a good picture's place.
-    DecodeOptions fresh = shown;
-    fresh.require_complete = true;
     const std::string extension = PictureFileExtension(localFile);
     PictureLoadResult downloaded;
     const auto decodes = [&](std::string_view body) {
-        downloaded = DecodePicture(QByteArray(body.data(), static_cast<qsizetype>(body.size())),
-                                   extension, fresh);
+        downloaded = DecodeFreshPicture(body, extension);
         return downloaded.picture != nullptr;
     };
 
@@ -72,7 +111,7 @@ void LoadBanner(TSkinLinkImage* image, const std::string& bannerKey, const std::
     if (DownloadToFile(banner.pictureAddress, localFile, decodes))
         loaded = std::move(downloaded);
     else if (IsExistingFile(localFile))
-        loaded = LoadPictureFile(localFile, shown);
+        loaded = LoadPictureFile(localFile, ShownStrip());
     else if (!downloaded.error.empty())
         loaded = std::move(downloaded); // it arrived, cannot be shown, and nothing replaces it
     if (loaded.picture || !loaded.error.empty()) {
@@ -82,28 +121,145 @@ void LoadBanner(TSkinLinkImage* image, const std::string& bannerKey, const std::
         image->SetURL(banner.linkAddress);
         return;
     }
-    DrawBannerPlaceholder(image);
-    image->SetURL(SiteBaseAddress());
+    ShowBannerPlaceholder(image);
 }
 
-void BannerShowSteps(TSkinLinkImage* img1, TSkinLinkImage* img2, const std::string& tag,
-                     int& showCount, const std::function<void()>& reportCurrentError)
+// What one banner shows during a round of the show steps.
+struct TBannerShowSteps::Banner {
+    Banner(TSkinLinkImage* shownIn, const char* bannerKey) : image(shownIn), key(bannerKey) {}
+    void Forget() { *this = Banner(image, key); }
+
+    TSkinLinkImage* image = nullptr;
+    const char* key = "";
+    std::string file; // the picture file last tried, with its link
+    std::string link;
+    bool placeholder = false; // the placeholder is shown
+    bool loaded = false;      // the last attempt showed what it meant to
+    // A kept picture that could not be shown at once: reported only if no
+    // fresh picture replaces it.
+    std::exception_ptr keptError;
+};
+
+TBannerShowSteps::TBannerShowSteps(TSkinLinkImage* img1, TSkinLinkImage* img2, std::string tag,
+                                   std::function<void()> reportCurrentError)
+    : tag_(std::move(tag)), report_(std::move(reportCurrentError)),
+      jobs_(std::make_unique<TDownloadJobs>())
 {
-    FetchPromotionSettings(tag);
-    if (showCount >= 1)
-        return;
-    bool allLoaded = true;
-    const std::pair<TSkinLinkImage*, const char*> banners[] = {{img1, "fname1"}, {img2, "fname2"}};
-    for (const auto& [image, key] : banners) {
-        try {
-            LoadBanner(image, key, tag);
-        } catch (...) {
-            allLoaded = false;
-            reportCurrentError();
+    banners_[0] = std::make_unique<Banner>(img1, "fname1");
+    banners_[1] = std::make_unique<Banner>(img2, "fname2");
+}
+
+TBannerShowSteps::~TBannerShowSteps() = default;
+
+bool TBannerShowSteps::Busy() const
+{
+    return jobs_->Pending() > 0;
+}
+
+void TBannerShowSteps::Stop()
+{
+    jobs_->CancelAll();
+    picturesPending_ = 0;
+    roundRunning_ = false;
+}
+
+void TBannerShowSteps::Run()
+{
+    const bool loadBanners = showCount_ == 0 && !roundRunning_;
+    if (loadBanners) {
+        roundRunning_ = true;
+        for (const auto& banner : banners_) {
+            banner->Forget();
+            try {
+                Apply(*banner, false);
+            } catch (...) {
+                banner->keptError = std::current_exception();
+                ShowBannerPlaceholder(banner->image);
+                banner->placeholder = true;
+            }
         }
     }
-    if (allLoaded)
-        ++showCount;
+    jobs_->Start(SiteBaseAddress() + tag_ + ".rar", PromotionSettingsPath(),
+                 [this, loadBanners](TDownloadResult& result) {
+                     // A settings file replaces the kept one only when it names
+                     // the pictures: an empty or garbage answer must not.
+                     if (result.Ok() &&
+                         IsUsablePromotionSettings(ReadWholeFile(result.StagedFile()), tag_))
+                         result.Commit();
+                     if (loadBanners)
+                         StartPictureDownloads();
+                 });
+}
+
+void TBannerShowSteps::StartPictureDownloads()
+{
+    for (const auto& banner : banners_) {
+        const BannerSettings settings = ReadBannerSettings(tag_, banner->key);
+        Banner* target = banner.get();
+        ++picturesPending_;
+        jobs_->Start(
+            settings.pictureAddress, LocalPictureFileName(banner->key, settings.pictureAddress),
+            [this, target](TDownloadResult& result) { PictureArrived(*target, result); });
+    }
+}
+
+void TBannerShowSteps::PictureArrived(Banner& banner, TDownloadResult& result)
+{
+    try {
+        bool downloaded = false;
+        std::string refused;
+        if (result.Ok()) {
+            const PictureLoadResult fresh = DecodeFreshPicture(
+                ReadWholeFile(result.StagedFile()), PictureFileExtension(result.Target()));
+            if (fresh.picture)
+                downloaded = result.Commit();
+            else
+                refused = fresh.error;
+        }
+        // A fresh picture that cannot be shown is reported only when no kept
+        // copy stands in for it; it never replaces that copy.
+        if (!refused.empty() && !IsExistingFile(result.Target())) {
+            banner.loaded = false; // the next show tries again
+            throw BannerPictureError(refused);
+        }
+        Apply(banner, downloaded);
+    } catch (...) {
+        report_();
+    }
+    if (--picturesPending_ > 0)
+        return;
+    roundRunning_ = false;
+    if (banners_[0]->loaded && banners_[1]->loaded)
+        ++showCount_;
+}
+
+void TBannerShowSteps::Apply(Banner& banner, bool downloaded)
+{
+    banner.image->SetHeight(kBannerHeight);
+    const BannerSettings settings = ReadBannerSettings(tag_, banner.key);
+    const std::string localFile = LocalPictureFileName(banner.key, settings.pictureAddress);
+    if (downloaded || IsExistingFile(localFile)) {
+        // A kept file already tried with the same link is neither shown nor
+        // reported a second time.
+        if (!downloaded && banner.file == localFile && banner.link == settings.linkAddress) {
+            if (banner.keptError)
+                std::rethrow_exception(std::exchange(banner.keptError, nullptr));
+            return;
+        }
+        banner.keptError = nullptr;
+        banner.file = localFile;
+        banner.link = settings.linkAddress;
+        banner.loaded = false;
+        ShowBannerPicture(banner.image, localFile, settings.linkAddress);
+        banner.placeholder = false;
+        banner.loaded = true;
+        return;
+    }
+    if (!banner.placeholder)
+        ShowBannerPlaceholder(banner.image);
+    banner.file.clear();
+    banner.placeholder = true;
+    banner.loaded = true;
 }
 
 } // namespace tarnel

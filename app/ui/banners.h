@@ -2,12 +2,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace tarnel
 {
 
+class TDownloadJobs;
+class TDownloadResult;
 class TSkinLinkImage;
 
 // Raised when a banner's picture file cannot be shown: an unknown extension
@@ -26,23 +29,58 @@ class BannerPictureError : public std::runtime_error
 // With a picture, the banner's URL becomes the settings' link for it (empty:
 // a click opens nothing). Throws BannerPictureError when a picture file is
 // there but cannot be shown, or a downloaded one cannot and there is no kept
-// copy; the banner's URL is then left as it was.
+// copy; the banner's URL is then left as it was. Downloads on the calling
+// thread; the window uses TBannerShowSteps.
 void LoadBanner(TSkinLinkImage* image, const std::string& bannerKey, const std::string& tag);
 
-// The banner steps of the main window's show handler, run at every show:
-//   1. fetch the promotion settings (a failure is silent: the copy of an
+// The banner steps of the main window's show handler. Nothing waits for the
+// network: the downloads run on worker threads and their results are applied
+// on the window's thread when they arrive.
+//   At every show (Run):
+//   1. on the first show only (ShowCount() still 0, no earlier round under
+//      way): both banners at once from what is at hand, the kept picture or
+//      the placeholder (also in place of a kept picture that cannot be
+//      shown: its error is reported in step 3 unless a fresh one replaces it);
+//   2. fetch the promotion settings (a failure is silent: the copy of an
 //      earlier run, if any, serves);
-//   2. on the first show only (showCount still 0), load both banners, each
-//      on its own: a picture that cannot be shown is handed to
-//      reportCurrentError (called inside the catch block) and the other
-//      banner still loads;
-//   3. count the show once both banners loaded, so a show that hit an error
+//   3. then, after step 1, download both pictures the settings name, each on
+//      its own; each fresh picture replaces the one shown, with its link. A
+//      picture that cannot be shown is handed to reportCurrentError (called
+//      inside the catch block) once per file and show; the banner keeps what
+//      it showed and the other banner still loads;
+//   4. count the show once both banners loaded, so a show that hit an error
 //      tries both again next time.
-void BannerShowSteps(TSkinLinkImage* img1, TSkinLinkImage* img2, const std::string& tag,
-                     int& showCount, const std::function<void()>& reportCurrentError);
+class TBannerShowSteps
+{
+  public:
+    TBannerShowSteps(TSkinLinkImage* img1, TSkinLinkImage* img2, std::string tag,
+                     std::function<void()> reportCurrentError);
+    ~TBannerShowSteps();
+
+    void Run();
+    // Downloads still running or waiting for their result to be applied.
+    [[nodiscard]] bool Busy() const;
+    [[nodiscard]] int ShowCount() const { return showCount_; }
+    // Stops every download at once (closing the window).
+    void Stop();
+
+  private:
+    struct Banner;
+    void StartPictureDownloads();
+    void PictureArrived(Banner& banner, TDownloadResult& result);
+    void Apply(Banner& banner, bool downloaded);
+
+    std::string tag_;
+    std::function<void()> report_;
+    std::unique_ptr<Banner> banners_[2];
+    std::unique_ptr<TDownloadJobs> jobs_;
+    int showCount_ = 0;
+    int picturesPending_ = 0;
+    bool roundRunning_ = false;
+};
 
 // Draws the placeholder on a new white canvas of the banner's size: a small
-// red-outlined square in the corner and the invitation text.
+// red-outlined square in the corner and, beside it, the invitation text.
 void DrawBannerPlaceholder(TSkinLinkImage* image);
 
 } // namespace tarnel

@@ -10,6 +10,7 @@
 #include "app/ui/application.h"
 #include "app/ui/banners.h"
 #include "month_view/chn_calendar.h"
+#include "platform/qt/download_jobs.h"
 #include "platform/qt/draw_grid.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/skin_form.h"
@@ -18,6 +19,7 @@
 #include "platform/qt/status_bar.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -26,11 +28,15 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <ctime>
-#include <future>
+#include <exception>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -43,6 +49,18 @@ namespace
 
 constexpr QSize kClientSize{681, 444};
 constexpr QPoint kDesignedPosition{377, 135};
+
+// The memo, with room kept below its text for the banner that lies there.
+class TMemo : public QPlainTextEdit
+{
+  public:
+    using QPlainTextEdit::QPlainTextEdit;
+    void SetBottomMargin(int pixels)
+    {
+        if (viewportMargins().bottom() != pixels)
+            setViewportMargins(0, 0, 0, pixels);
+    }
+};
 
 } // namespace
 
@@ -134,7 +152,7 @@ void TfrmAd::CreateComponents()
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     notesLayout->addWidget(Label1);
 
-    Memo1 = new QPlainTextEdit(SkinPanel1);
+    Memo1 = new TMemo(SkinPanel1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setFixedHeight(169);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -226,13 +244,17 @@ void TfrmAd::SetCalendarProperties()
 void TfrmAd::FormCreate(QObject*)
 {
     FAppTag = "kelvo";
+    Banners =
+        std::make_unique<TBannerShowSteps>(img1, img2, FAppTag, [] { ShowCurrentException(); });
+    ScheduleDownloads = std::make_unique<TDownloadJobs>();
 
     // The official rest and working days: the built-in rows and the local
     // holidays.csv, until a show brings a newer file from the site.
     RunGuarded([this] { ChnCalendar1->SetOfficialDays(LoadOfficialSchedule()); });
 
-    // The second banner lies inside the memo, along the bottom of its text
-    // area, across its full width and over its text.
+    // The second banner lies inside the memo, along its bottom, across the
+    // full width of its text area; the text area ends above it, so every
+    // line typed can be seen and scrolled to.
     img2->setParent(Memo1);
     Memo1->installEventFilter(this);
     img2->installEventFilter(this);
@@ -252,6 +274,24 @@ void TfrmAd::FormCreate(QObject*)
 
 void TfrmAd::ChnCalendar1Change(TChnCalendar*)
 {
+    if (FReturningToMemoDate)
+        return;
+    try {
+        SaveMemoIfChanged();
+    } catch (...) {
+        // The text stays with the date it was typed for: the calendar is
+        // back there before the error is shown.
+        const std::exception_ptr error = std::current_exception();
+        FReturningToMemoDate = true;
+        ChnCalendar1->SetDateTime(*FMemoDateTime);
+        FReturningToMemoDate = false;
+        try {
+            std::rethrow_exception(error);
+        } catch (...) {
+            ShowCurrentException();
+        }
+        return;
+    }
     readconf();
 }
 
@@ -273,6 +313,7 @@ void TfrmAd::readconf()
     Memo1->setReadOnly(false);
     NoteShownInPart = false;
     const std::string note = DayNotes().Load(date.year, date.month, date.day);
+    FMemoDateTime = ChnCalendar1->DateTime();
     if (NoteFitsTheEditor(note)) {
         Memo1->setPlainText(QString::fromStdString(note));
         return;
@@ -283,6 +324,19 @@ void TfrmAd::readconf()
                                           "请用 tarnel-cal notes get/set 查看或修改。】\n")
                                .arg(qulonglong(note.size()));
     Memo1->setPlainText(notice + QString::fromStdString(NotePreview(note)));
+}
+
+void TfrmAd::SaveMemoIfChanged()
+{
+    // The memo shows only the start of a note too long to edit here, read-only:
+    // there is nothing the user typed, and saving it would cut the note.
+    if (!FMemoDateTime || NoteShownInPart)
+        return;
+    const CivilDate date = DecodeDate(*FMemoDateTime);
+    const DayNotes notes;
+    const std::string text = Memo1->toPlainText().toStdString();
+    if (text != notes.Load(date.year, date.month, date.day))
+        notes.Save(date.year, date.month, date.day, text);
 }
 
 void TfrmAd::Button1Click(QObject*)
@@ -364,26 +418,82 @@ void TfrmAd::ExportICalendar(const std::string& path)
 
 void TfrmAd::FormShow(QObject*)
 {
-    // The holiday schedule downloads on a thread of its own beside the banner
-    // steps, so a slow or silent site costs the show the longer of the two
-    // waits, not their sum.
-    auto schedule = std::async(std::launch::async, FetchOfficialSchedule);
     // Each banner's picture error is shown on its own, so the other banner
-    // and the window carry on.
-    BannerShowSteps(img1, img2, FAppTag, ShowCount, [] { ShowCurrentException(); });
-    // A new schedule re-marks the shown month; a missing or bad file is silent
-    // and the local copy stays.
-    if (auto fresh = schedule.get())
-        ChnCalendar1->SetOfficialDays(std::move(fresh));
+    // and the window carry on; the downloads finish after the window shows.
+    Banners->Run();
+    // A new holiday schedule re-marks the shown month; a missing or bad file
+    // is silent and the local copy stays.
+    ScheduleDownloads->Start(SiteBaseAddress() + std::string(kScheduleFileName),
+                             LocalSchedulePath(), [this](TDownloadResult& result) {
+                                 if (!result.Ok())
+                                     return;
+                                 std::ifstream in(result.StagedFile(), std::ios::binary);
+                                 const std::string body{std::istreambuf_iterator<char>(in),
+                                                        std::istreambuf_iterator<char>()};
+                                 if (auto fresh = ScheduleUpdate(body); fresh && result.Commit())
+                                     ChnCalendar1->SetOfficialDays(std::move(fresh));
+                             });
+}
+
+bool TfrmAd::DownloadsRunning() const
+{
+    return Banners->Busy() || ScheduleDownloads->Pending() > 0;
+}
+
+int TfrmAd::ShowCount() const
+{
+    return Banners->ShowCount();
 }
 
 void TfrmAd::PlaceMemoBanner()
 {
+    static_cast<TMemo*>(Memo1)->SetBottomMargin(img2->height());
     const QRect text = Memo1->viewport()->geometry();
-    const QRect wanted(text.left(), text.bottom() + 1 - img2->height(), text.width(),
-                       img2->height());
+    const QRect wanted(text.left(), text.bottom() + 1, text.width(), img2->height());
     if (img2->geometry() != wanted)
         img2->setGeometry(wanted);
+}
+
+void TfrmAd::PlaceOnScreen()
+{
+    // The designed position when the whole frame fits in the screen's
+    // available area (a large scale factor or a small screen may not leave
+    // room); otherwise centred there, and never larger than that area.
+    const QScreen* where = screen();
+    if (where == nullptr)
+        return;
+    const QRect area = where->availableGeometry();
+    const QSize margins = frameGeometry().size() - size();
+    QSize outer = frameGeometry().size();
+    if (outer.width() > area.width() || outer.height() > area.height()) {
+        resize((outer.boundedTo(area.size()) - margins).expandedTo(minimumSizeHint()));
+        outer = frameGeometry().size();
+    }
+    const QRect designed(kDesignedPosition, outer);
+    if (area.contains(designed))
+        return move(kDesignedPosition);
+    QRect centred(QPoint(), outer);
+    centred.moveCenter(area.center());
+    // Never above or left of the area, so the caption stays in reach.
+    move(std::max(centred.left(), area.left()), std::max(centred.top(), area.top()));
+}
+
+void TfrmAd::closeEvent(QCloseEvent* event)
+{
+    try {
+        SaveMemoIfChanged();
+    } catch (...) {
+        ShowCurrentException();
+        if (!FCloseRefused) {
+            FCloseRefused = true;
+            event->ignore();
+            return;
+        }
+    }
+    FCloseRefused = false;
+    Banners->Stop();
+    ScheduleDownloads->CancelAll();
+    QWidget::closeEvent(event);
 }
 
 bool TfrmAd::eventFilter(QObject* watched, QEvent* event)
@@ -397,6 +507,10 @@ bool TfrmAd::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmAd::showEvent(QShowEvent* event)
 {
+    if (!FPlaced && !isMaximized() && !isFullScreen()) {
+        FPlaced = true;
+        PlaceOnScreen();
+    }
     QWidget::showEvent(event);
     if (!event->spontaneous())
         RunGuarded([this] { FormShow(this); });

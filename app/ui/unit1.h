@@ -11,6 +11,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -20,6 +22,8 @@ class QPushButton;
 namespace tarnel
 {
 
+class TBannerShowSteps;
+class TDownloadJobs;
 class TChnCalendar;
 class TSkinForm;
 class TSkinLinkImage;
@@ -63,6 +67,10 @@ class TfrmAd : public QWidget
     // --- handlers ------------------------------------------------------------
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);
+    // Before the memo shows the newly selected date's note, text typed for
+    // the previous date is saved as Button1Click would. When that save
+    // fails the error is shown and the calendar returns to the memo's date,
+    // the text still in the memo.
     void ChnCalendar1Change(TChnCalendar* Sender);
     // Saves the memo's text as the note of the selected date. A failed write
     // throws "Unable to write to <file>": the file and the memo stay as they were.
@@ -89,9 +97,17 @@ class TfrmAd : public QWidget
     std::function<QString(const QString& suggestedPath)> ChooseExportFile;
 
     [[nodiscard]] const std::string& AppTag() const { return FAppTag; }
+    // Banner downloads still under way (they never hold up the window).
+    [[nodiscard]] bool DownloadsRunning() const;
+    // How often the banners have been loaded: the settings are fetched at
+    // every show, the banners only while this is 0.
+    [[nodiscard]] int ShowCount() const;
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Saves typed text first; when that fails the close is refused once, so
+    // the user can still copy the text, and the next close goes ahead.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -99,15 +115,26 @@ class TfrmAd : public QWidget
     void SetCalendarProperties();
     void PlaceMemoBanner();
     void ShowMemoMenu(const QPoint& viewportPos);
+    void PlaceOnScreen();
     void DeleteNote();
+    // Saves the memo as the note of the date it was loaded for when it
+    // differs from what is stored there; throws as DayNotes::Save.
+    void SaveMemoIfChanged();
 
     std::string FAppTag;
     // The memo holds only the start of a note that is too long to edit.
     bool NoteShownInPart = false;
-    // How often the banners have been loaded: the settings are fetched at
-    // every show, the banners only while this is 0. Kept per window (the
-    // program has one) so every window a test creates starts afresh.
-    int ShowCount = 0;
+    // Kept per window (the program has one) so every window a test creates
+    // starts afresh.
+    std::unique_ptr<TBannerShowSteps> Banners;
+    // The holiday schedule's download at each show.
+    std::unique_ptr<TDownloadJobs> ScheduleDownloads;
+    // The calendar's DateTime when the memo's note was loaded; none before
+    // the first load.
+    std::optional<double> FMemoDateTime;
+    bool FReturningToMemoDate = false;
+    bool FCloseRefused = false;
+    bool FPlaced = false;
 };
 
 } // namespace tarnel

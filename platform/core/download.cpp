@@ -45,9 +45,48 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
+
+// Runs the transfer to its end, or until *cancel turns true. The multi
+// interface waits at most kDownloadCancelPollMs at a time, so a stop request
+// is seen promptly even while the peer sends nothing.
+CURLcode Perform(CURL* easy, const std::atomic<bool>* cancel)
+{
+    if (cancel == nullptr)
+        return curl_easy_perform(easy);
+    MultiHandle multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    for (;;) {
+        if (cancel->load())
+            break;
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+                if (message->msg == CURLMSG_DONE)
+                    result = message->data.result;
+            }
+            break;
+        }
+        curl_multi_poll(multi.get(), nullptr, 0, kDownloadCancelPollMs, nullptr);
+    }
+    curl_multi_remove_handle(multi.get(), easy);
+    return result;
+}
+
 } // namespace
 
-std::optional<std::string> DownloadUrl(const std::string& url, const DownloadLimits& limits)
+std::optional<std::string> DownloadUrl(const std::string& url, const DownloadLimits& limits,
+                                       const std::atomic<bool>* cancel)
 {
     if (url.empty())
         return std::nullopt;
@@ -86,7 +125,7 @@ std::optional<std::string> DownloadUrl(const std::string& url, const DownloadLim
     if (!configured)
         return std::nullopt;
 
-    if (curl_easy_perform(h) != CURLE_OK || sink.too_large)
+    if (Perform(h, cancel) != CURLE_OK || sink.too_large)
         return std::nullopt;
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
@@ -96,11 +135,12 @@ std::optional<std::string> DownloadUrl(const std::string& url, const DownloadLim
 }
 
 bool DownloadUrlToFile(const std::string& url, const std::string& path,
-                       const DownloadLimits& limits, const DownloadCheck& accept)
+                       const DownloadLimits& limits, const DownloadCheck& accept,
+                       const std::atomic<bool>* cancel)
 {
     if (path.empty())
         return false;
-    const std::optional<std::string> body = DownloadUrl(url, limits);
+    const std::optional<std::string> body = DownloadUrl(url, limits, cancel);
     if (!body || (accept && !accept(*body)))
         return false;
     return ReplaceFileAtomically(path, *body);

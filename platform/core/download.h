@@ -8,6 +8,7 @@
 // failure. Certificates are checked.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -33,10 +34,16 @@ struct DownloadLimits {
     long max_redirects = 5;
 };
 
+// How often a running download looks at its cancel flag: a download on a
+// worker thread ends this soon after it is told to stop.
+inline constexpr int kDownloadCancelPollMs = 50;
+
 // The complete body of a successful (status below 400) http/https response,
-// or nullopt.
+// or nullopt. When `cancel` is given and turns true, the transfer is
+// abandoned within about kDownloadCancelPollMs and the download fails.
 [[nodiscard]] std::optional<std::string> DownloadUrl(const std::string& url,
-                                                     const DownloadLimits& limits = {});
+                                                     const DownloadLimits& limits = {},
+                                                     const std::atomic<bool>* cancel = nullptr);
 
 // Says whether a downloaded body may replace the file: a server can answer
 // 200 with an error page, a cut-off picture or a compressed body.
@@ -47,6 +54,7 @@ using DownloadCheck = std::function<bool(std::string_view body)>;
 // failure `path` is left untouched and no temporary file remains.
 [[nodiscard]] bool DownloadUrlToFile(const std::string& url, const std::string& path,
                                      const DownloadLimits& limits = {},
-                                     const DownloadCheck& accept = {});
+                                     const DownloadCheck& accept = {},
+                                     const std::atomic<bool>* cancel = nullptr);
 
 } // namespace tarnel

@@ -89,6 +89,11 @@ class BannersTest : public QObject
     {
         return image.grab().toImage().pixelColor(x, y);
     }
+    static bool ShowsPlaceholder(TSkinLinkImage& image)
+    {
+        return PixelAt(image, 0, 0) == QColor(255, 0, 0) &&
+               PixelAt(image, image.width() - 1, 40) == QColor(Qt::white);
+    }
 
   private Q_SLOTS:
     void init()
@@ -128,6 +133,31 @@ class BannersTest : public QObject
             QCOMPARE(ClickOpens(image), std::string("http://127.0.0.1:1/"));
         }
         QCOMPARE(FileNames(data_), std::set<QString>{});
+    }
+
+    // The placeholder's text starts beside its square: nothing of the first
+    // character lies under the square, and the text runs right after it.
+    void placeholderTextStandsBesideItsPicture()
+    {
+        TSkinLinkImage image;
+        image.resize(300, 48);
+        tarnel::DrawBannerPlaceholder(&image);
+        const QImage shown = image.grab().toImage();
+        auto darkIn = [&shown](QRect area) {
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (qGray(shown.pixel(x, y)) < 128 &&
+                        shown.pixelColor(x, y) != QColor(255, 0, 0))
+                        return true;
+            return false;
+        };
+        QVERIFY(!darkIn({1, 1, 8, 8})); // inside the square: white
+        // The square's outline: red on every side.
+        for (const QPoint corner : {QPoint(0, 0), QPoint(9, 0), QPoint(0, 9), QPoint(9, 9)})
+            QCOMPARE(shown.pixelColor(corner), QColor(255, 0, 0));
+        // The first character lies within one character's width after the square.
+        const int character = image.fontMetrics().horizontalAdvance(QString::fromUtf8("点"));
+        QVERIFY(darkIn({10, 0, character + 4, 16}));
     }
 
     void picturesAreDownloadedShownLinkedAndKeptForTheNextRun()
@@ -245,7 +275,6 @@ class BannersTest : public QObject
             return file.readAll().toInt();
         };
         TSkinLinkImage top, memo;
-        int showCount = 0;
         std::vector<std::string> reported;
         auto report = [&reported] {
             try {
@@ -254,26 +283,87 @@ class BannersTest : public QObject
                 reported.push_back(error.what());
             }
         };
+        tarnel::TBannerShowSteps steps(&top, &memo, "kelvo", report);
 
-        tarnel::BannerShowSteps(&top, &memo, "kelvo", showCount, report);
+        steps.Run();
+        QVERIFY(ShowsPlaceholder(top)); // at once, before any download ends
+        QVERIFY(steps.Busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!steps.Busy(), 20000);
         QCOMPARE(reported.size(), size_t{1});
+        QVERIFY(ShowsPlaceholder(top)); // the bad picture replaced nothing
         QCOMPARE(memo.URL(), std::string("http://127.0.0.1/two")); // the second banner still loaded
-        QCOMPARE(showCount, 0);
+        QCOMPARE(steps.ShowCount(), 0);
 
+        // The next show starts from the kept bad picture (silently, as a
+        // placeholder) and the fresh good one replaces it unreported.
         PublishSettings(base + "top.jpg", "http://127.0.0.1/one", base + "memo.gif",
                         "http://127.0.0.1/two");
-        tarnel::BannerShowSteps(&top, &memo, "kelvo", showCount, report);
+        steps.Run();
+        QTRY_VERIFY_WITH_TIMEOUT(!steps.Busy(), 20000);
         QCOMPARE(reported.size(), size_t{1});
-        QCOMPARE(showCount, 1);
+        QCOMPARE(steps.ShowCount(), 1);
         QCOMPARE(top.URL(), std::string("http://127.0.0.1/one"));
+        QVERIFY(Near(PixelAt(top, 2, 2), kRed));
         const tarnel::Picture* shown = top.GetPicture();
 
-        tarnel::BannerShowSteps(&top, &memo, "kelvo", showCount, report);
+        steps.Run();
+        QTRY_VERIFY_WITH_TIMEOUT(!steps.Busy(), 20000);
         QCOMPARE(requests("kelvo.rar"), 3);
         QCOMPARE(requests("top.jpg"), 1);
         QCOMPARE(requests("memo.gif"), 2);
         QCOMPARE(top.GetPicture(), shown);
-        QCOMPARE(showCount, 1);
+        QCOMPARE(steps.ShowCount(), 1);
+    }
+
+    // The kept picture is shown at once; the fresh one replaces it, with its
+    // link, when its download is done, and nothing staged is left behind.
+    void aFreshPictureReplacesTheKeptOneWhenItArrives()
+    {
+        PublishPictures();
+        LoopbackServer site(site_.toStdString());
+        qputenv("TARNEL_SITE_BASE", site.Url().c_str());
+        PublishSettings(site.Url("top.jpg"), "http://127.0.0.1/one", site.Url("memo.gif"), "");
+        // An earlier run kept a green picture, linked elsewhere.
+        WriteFile(data_ + "/fname1.jpg",
+                  tarnel::testing::Encode(tarnel::testing::TwoColourImage({60, 30}, kGreen, kBlue),
+                                          "jpg"));
+        const std::string kept = (data_ + "/SetConfig.ini").toStdString();
+        tarnel::IniValue(kept, tarnel::kIniWrite, "kelvopath", "fname1", site.Url("top.jpg"));
+        tarnel::IniValue(kept, tarnel::kIniWrite, "kelvolink", "fname1", "http://127.0.0.1/old");
+
+        TSkinLinkImage top, memo;
+        int reported = 0;
+        tarnel::TBannerShowSteps steps(&top, &memo, "kelvo", [&reported] { ++reported; });
+        steps.Run(); // no result is applied before the event loop runs
+        QVERIFY(Near(PixelAt(top, 2, 2), kGreen));
+        QCOMPARE(top.URL(), std::string("http://127.0.0.1/old"));
+        QTRY_VERIFY_WITH_TIMEOUT(!steps.Busy(), 20000);
+        QVERIFY(Near(PixelAt(top, 2, 2), kRed));
+        QCOMPARE(top.URL(), std::string("http://127.0.0.1/one"));
+        QVERIFY(memo.GetPicture()->IsAnimated());
+        QCOMPARE(steps.ShowCount(), 1);
+        QCOMPARE(reported, 0);
+        for (const QString& name : FileNames(data_))
+            QVERIFY2(!name.contains(".fresh-") && !name.contains(".part-"), qPrintable(name));
+    }
+
+    // Without network, a kept picture that cannot be shown is reported once
+    // per show, after the failed download, as the fallback it is.
+    void aKeptPictureThatCannotBeShownIsReportedOncePerShow()
+    {
+        WriteFile(data_ + "/fname1.jpg", "not a picture");
+        tarnel::IniValue((data_ + "/SetConfig.ini").toStdString(), tarnel::kIniWrite, "kelvopath",
+                         "fname1", "http://127.0.0.1:1/top.jpg");
+        TSkinLinkImage top, memo;
+        int reported = 0;
+        tarnel::TBannerShowSteps steps(&top, &memo, "kelvo", [&reported] { ++reported; });
+        for (int show = 1; show <= 2; ++show) {
+            steps.Run();
+            QTRY_VERIFY_WITH_TIMEOUT(!steps.Busy(), 20000);
+            QCOMPARE(reported, show);
+            QVERIFY(ShowsPlaceholder(top));
+            QCOMPARE(steps.ShowCount(), 0);
+        }
     }
 
     // A picture address whose "extension" holds a path would put the file

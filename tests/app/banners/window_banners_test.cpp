@@ -1,9 +1,9 @@
 // The banners in the real main window, for the wiring only: the show handler
 // runs the banner steps on every show with the window's own show count, the
-// top strip takes banner 1 and the memo banner 2 under the program's tag, and
-// an error of the steps reaches the window's error presenter. What the steps
-// do with a missing network, kept files, bad links and bad pictures is tested
-// once, in banners_test.cpp; the unanswering site in promotion_test.cpp.
+// top strip takes banner 1 and the memo banner 2 under the program's tag, an
+// error of the steps reaches the window's error presenter, and an unanswering
+// site never holds the window up. What the steps do with a missing network,
+// kept files, bad links and bad pictures is tested once, in banners_test.cpp.
 #include "app/communal/communal.h"
 #include "app/ui/application.h"
 #include "app/ui/unit1.h"
@@ -15,7 +15,9 @@
 #include "tests/platform/picture/test_pictures.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -39,6 +41,21 @@ namespace
 QColor PixelAt(TSkinLinkImage* image, int x, int y)
 {
     return image->grab().toImage().pixelColor(x, y);
+}
+
+bool ShowsPlaceholder(TSkinLinkImage* image)
+{
+    return PixelAt(image, 0, 0) == QColor(255, 0, 0) &&
+           PixelAt(image, image->width() - 1, 40) == QColor(Qt::white);
+}
+
+// Shows the window and waits until it is on the screen and its downloads
+// have been applied.
+void ShowAndSettle(TfrmAd& window)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.DownloadsRunning(), 20000);
 }
 
 } // namespace
@@ -119,8 +136,7 @@ class WindowBannersTest : public QObject
         qputenv("TARNEL_SITE_BASE", base.c_str());
         PublishSite(base, GoodJpeg());
         TfrmAd window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShowAndSettle(window);
         QVERIFY(Near(PixelAt(window.img1, 2, 2), kRed));
         QVERIFY(window.img2->GetPicture()->IsAnimated());
         QCOMPARE(ClickOpens(window.img1), std::string("http://127.0.0.1/one"));
@@ -130,7 +146,8 @@ class WindowBannersTest : public QObject
         QCOMPARE(Requests(site, "top.jpg"), 1);
 
         window.hide();
-        window.show();
+        ShowAndSettle(window);
+        QCOMPARE(window.ShowCount(), 1);
         QCOMPARE(Requests(site, "kelvo.rar"), 2);
         QCOMPARE(Requests(site, "top.jpg"), 1);
         QCOMPARE(Requests(site, "memo.gif"), 1);
@@ -144,13 +161,47 @@ class WindowBannersTest : public QObject
         qputenv("TARNEL_SITE_BASE", site.Url().c_str());
         PublishSite(site.Url(), QByteArray("\x89PNG\r\n"), "top.png");
         TfrmAd window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShowAndSettle(window);
         QCOMPARE(errors_.size(), size_t{1});
         QVERIFY2(errors_.front().contains("Unknown picture file extension (.png)"),
                  qPrintable(errors_.front()));
         QCOMPARE(window.img2->URL(), std::string("http://127.0.0.1/two"));
         QVERIFY(window.isVisible());
+    }
+
+    // A site that accepts and never answers holds up nothing: the window
+    // shows at once with the kept pictures, takes typing while the downloads
+    // wait, and closing it stops them at once.
+    void aSilentSiteNeverHoldsUpTheWindow()
+    {
+        // An earlier run left a picture and settings that name the site.
+        LoopbackServer silent(site_.toStdString(), /*hang=*/true);
+        qputenv("TARNEL_SITE_BASE", silent.Url().c_str());
+        WriteFile(data_ + "/fname1.jpg", GoodJpeg());
+        tarnel::testing::PublishSettings(data_, silent.Url("top.jpg"), "http://127.0.0.1/one",
+                                         silent.Url("memo.gif"), "");
+        QVERIFY(QFile::rename(data_ + "/kelvo.rar", data_ + "/SetConfig.ini"));
+
+        auto window = std::make_unique<TfrmAd>();
+        QElapsedTimer timer;
+        timer.start();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(Near(PixelAt(window->img1, 2, 2), kRed));
+        QCOMPARE(ClickOpens(window->img1), std::string("http://127.0.0.1/one"));
+        QVERIFY(ShowsPlaceholder(window->img2));
+
+        window->Memo1->setFocus();
+        QTest::keyClicks(window->Memo1, "typed while waiting");
+        QCOMPARE(window->Memo1->toPlainText(), QStringLiteral("typed while waiting"));
+        QVERIFY(window->DownloadsRunning());
+
+        timer.restart();
+        QVERIFY(window->close());
+        window.reset();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(errors_.empty());
     }
 };
 

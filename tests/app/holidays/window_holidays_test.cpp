@@ -112,12 +112,16 @@ class WindowHolidaysTest : public QObject
         TfrmAd window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The downloads finish after the window shows.
+        QTRY_VERIFY_WITH_TIMEOUT(!window.DownloadsRunning(), 10000);
 
         // The next show brings a file that makes today a rest day.
         window.hide();
         WriteFile(site_ + "/holidays.csv", RestDay(today_, "新"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The downloads finish after the window shows.
+        QTRY_VERIFY_WITH_TIMEOUT(!window.DownloadsRunning(), 10000);
         QVERIFY(SelectedKind(window) == DayKind::Rest);
         QVERIFY(SelectedBadgeIsRed(window));
         QVERIFY(QFile::exists(data_ + "/holidays.csv"));
@@ -127,6 +131,8 @@ class WindowHolidaysTest : public QObject
         WriteFile(site_ + "/holidays.csv", "date,kind,holiday\n2026-02-30,休,x\n");
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The downloads finish after the window shows.
+        QTRY_VERIFY_WITH_TIMEOUT(!window.DownloadsRunning(), 10000);
         QVERIFY(SelectedKind(window) == DayKind::Rest);
         QCOMPARE(errors_, 0);
     }

@@ -6,16 +6,20 @@
 #include "app/ui/application.h"
 #include "app/ui/unit1.h"
 #include "month_view/chn_calendar.h"
+#include "platform/qt/draw_grid.h"
 #include "platform/qt/skin_form.h"
 #include "platform/qt/skin_link_image.h"
 #include "platform/qt/skin_panel.h"
 #include "platform/qt/status_bar.h"
+#include "platform/qt/up_down.h"
+#include "tests/app/window/offscreen_screen.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -24,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 #include <stdexcept>
@@ -189,12 +194,14 @@ class WindowTest : public QObject
                                     .arg(row.widget->width())
                                     .arg(row.widget->height())));
         }
-        // The memo's banner lies in the memo along the bottom of its text area.
+        // The memo's banner lies in the memo along its bottom, 48 pixels high
+        // (loading the banner when the window was shown made it so), and the
+        // text area ends above it.
         QWidget* img2 = window->img2;
         const QRect text = window->Memo1->viewport()->geometry();
         QCOMPARE(img2->parentWidget(), static_cast<QWidget*>(window->Memo1));
-        // Loading the banner when the window was shown made it 48 pixels high.
-        QCOMPARE(img2->geometry(), QRect(text.left(), text.bottom() + 1 - 48, text.width(), 48));
+        QCOMPARE(img2->geometry(), QRect(text.left(), text.bottom() + 1, text.width(), 48));
+        QCOMPARE(img2->geometry().bottom(), window->Memo1->contentsRect().bottom());
         QVERIFY(img2->isVisible());
 
         QCOMPARE(window->Label1->text(), QStringLiteral("记事"));
@@ -227,22 +234,152 @@ class WindowTest : public QObject
         QCOMPARE(MemoText(), QStringLiteral("今天的记事\n第二行"));
     }
 
-    void dateChangeDiscardsUnsavedEditsAndShowsTheOtherNote()
+    // Every way of moving to another day first saves what was typed under
+    // the day it was typed for.
+    void typedTextIsSavedBeforeTheDateChanges_data()
     {
-        Notes().Save(2012, 4, 22, "四月二十二日");
-        Notes().Save(2012, 4, 23, "次日");
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<QDate>("arrival");
+        const QDate today = QDate::currentDate();
+        QTest::newRow("click a day") << "click" << QDate(2012, 4, 15);
+        QTest::newRow("arrow key") << "key" << QDate(2012, 4, 23);
+        QTest::newRow("month spin arrow") << "spin" << QDate(2012, 5, 22);
+        QTest::newRow("month menu") << "menu" << QDate(2012, 6, 22);
+        QTest::newRow("今天") << "today" << today;
+    }
+    void typedTextIsSavedBeforeTheDateChanges()
+    {
+        QFETCH(QString, move);
+        QFETCH(QDate, arrival);
+        Notes().Save(2012, 4, 22, "旧的");
+        Notes().Save(arrival.year(), arrival.month(), arrival.day(), "那天的");
         OpenWindow();
         Select(Serial(2012, 4, 22, 0.25));
-        QCOMPARE(MemoText(), QStringLiteral("四月二十二日"));
         window->Memo1->setFocus();
-        Type(window->Memo1, QStringLiteral("未保存"));
-        QVERIFY(MemoText() != QStringLiteral("四月二十二日"));
+        QTest::keyClick(window->Memo1, Qt::Key_End, Qt::ControlModifier);
+        Type(window->Memo1, QStringLiteral("，改过"));
 
+        TChnCalendar* cal = window->ChnCalendar1;
+        if (move == "click") {
+            const QRect cell = cal->DayGrid()->CellRect(1, 3); // Sunday 15 April 2012
+            QCursor::setPos(cal->DayGrid()->mapToGlobal(cell.center()));
+            QTest::mouseClick(cal->DayGrid(), Qt::LeftButton, {}, cell.center());
+        } else if (move == "key") {
+            QTest::keyClick(cal->DayGrid(), Qt::Key_Right);
+        } else if (move == "spin") {
+            QTest::mouseClick(cal->MonthUpDown()->findChild<QToolButton*>(QStringLiteral("up")),
+                              Qt::LeftButton);
+        } else if (move == "menu") {
+            QTest::mouseClick(cal->MonthUnitLabel(), Qt::LeftButton);
+            QMenu* menu = cal->MonthMenu();
+            QTRY_VERIFY(menu->isVisible());
+            QAction* june = nullptr;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator() && !a->menu() && a->data().toInt() == 6)
+                    june = a;
+            QVERIFY(june);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(june).center());
+        } else {
+            QTest::mouseClick(cal->TodayLabel(), Qt::LeftButton);
+        }
+
+        const CivilDate shown = DecodeDate(cal->DateTime());
+        QCOMPARE(QDate(shown.year, shown.month, shown.day), arrival);
+        QCOMPARE(Notes().Load(2012, 4, 22), std::string("旧的，改过"));
+        QCOMPARE(MemoText(), QStringLiteral("那天的"));
+        QVERIFY(boxes.empty());
+    }
+
+    void untouchedOrClearedMemosAreSavedAsWritten()
+    {
+        Notes().Save(2012, 4, 22, "四月二十二日");
+        OpenWindow();
+        Select(Serial(2012, 4, 22));
+        // Moving on without typing writes nothing.
+        const QByteArray before = ReadAll(NotesFile());
         Select(Serial(2012, 4, 23));
-        QCOMPARE(MemoText(), QStringLiteral("次日"));
         Select(Serial(2012, 4, 22, 0.9)); // another time of day, the same note
         QCOMPARE(MemoText(), QStringLiteral("四月二十二日"));
-        QCOMPARE(Notes().Load(2012, 4, 22), std::string("四月二十二日"));
+        QCOMPARE(ReadAll(NotesFile()), before);
+        // An emptied memo deletes the note, as 记事 would.
+        window->Memo1->selectAll();
+        QTest::keyClick(window->Memo1, Qt::Key_Delete);
+        QTest::keyClick(window->ChnCalendar1->DayGrid(), Qt::Key_Right);
+        QCOMPARE(Notes().Load(2012, 4, 22), std::string());
+        QVERIFY(ReadAll(NotesFile()).contains("\n20120422=\r\n"));
+    }
+
+    void typedTextIsSavedOnClosing()
+    {
+        OpenWindow();
+        Select(Serial(2012, 4, 22));
+        window->Memo1->setFocus();
+        QTest::keyClicks(window->Memo1, "before closing");
+        QVERIFY(window->close());
+        QCOMPARE(Notes().Load(2012, 4, 22), std::string("before closing"));
+    }
+
+    // When the save fails the user is told, the text stays in the memo with
+    // its date, and a close is refused once.
+    void aFailedSaveKeepsTheTextAndTheDate()
+    {
+        Notes().Save(2012, 4, 22, "旧的记事");
+        const QByteArray before = ReadAll(NotesFile());
+        OpenWindow();
+        Select(Serial(2012, 4, 22));
+        window->Memo1->setFocus();
+        QTest::keyClick(window->Memo1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(window->Memo1, " + more");
+
+        ReadOnlyFolder readOnly(notesFolder->path());
+        if (CanCreateIn(notesFolder->path()))
+            QSKIP("this system lets the test write to a read-only folder");
+
+        // The box appears with the calendar already back on the text's date.
+        std::vector<double> datesShownWithBox;
+        SetErrorPresenter([this, &datesShownWithBox](const QString& caption, const QString& text) {
+            boxes.push_back({caption, text});
+            datesShownWithBox.push_back(window->ChnCalendar1->DateTime());
+        });
+        QTest::keyClick(window->ChnCalendar1->DayGrid(), Qt::Key_Right);
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(datesShownWithBox, std::vector<double>{Serial(2012, 4, 22)});
+        QCOMPARE(boxes[0].text,
+                 QStringLiteral("Unable to write to ") + NotesFile() + QLatin1Char('.'));
+        QCOMPARE(window->ChnCalendar1->DateTime(), Serial(2012, 4, 22));
+        QCOMPARE(window->ChnCalendar1->DayGrid()->Col(), 1); // Sunday 22 April still selected
+        QCOMPARE(MemoText(), QStringLiteral("旧的记事 + more"));
+
+        QTest::mouseClick(
+            window->ChnCalendar1->MonthUpDown()->findChild<QToolButton*>(QStringLiteral("up")),
+            Qt::LeftButton);
+        QCOMPARE(boxes.size(), std::size_t(2));
+        QCOMPARE(window->ChnCalendar1->DateTime(), Serial(2012, 4, 22));
+        QCOMPARE(MemoText(), QStringLiteral("旧的记事 + more"));
+
+        QVERIFY(!window->close()); // refused once
+        QVERIFY(window->isVisible());
+        QCOMPARE(boxes.size(), std::size_t(3));
+        QCOMPARE(MemoText(), QStringLiteral("旧的记事 + more"));
+        QVERIFY(window->close()); // the second request closes
+        QCOMPARE(ReadAll(NotesFile()), before);
+    }
+
+    // The text area ends above the banner: the line being typed is never
+    // behind it, however many lines there are.
+    void theLineBeingTypedIsNeverBehindTheBanner()
+    {
+        OpenWindow();
+        QPlainTextEdit* memo = window->Memo1;
+        memo->setFocus();
+        for (int line = 1; line <= 20; ++line) {
+            QTest::keyClicks(memo, QStringLiteral("line %1").arg(line));
+            const QRect cursor = memo->cursorRect().translated(memo->viewport()->pos());
+            QVERIFY2(cursor.bottom() < window->img2->y(), qPrintable(QString::number(line)));
+            QVERIFY(cursor.top() >= memo->viewport()->y());
+            QTest::keyClick(memo, Qt::Key_Return);
+        }
+        QVERIFY(memo->viewport()->geometry().bottom() < window->img2->y());
     }
 
     void savedNoteComesBackWithItsLineBreaks()
@@ -508,6 +645,9 @@ int main(int argc, char** argv)
     // The window's downloads go to a port where nothing listens: they fail
     // at once, and no test depends on the network.
     qputenv("TARNEL_SITE_BASE", "http://127.0.0.1:1/");
+    // A 1920 x 1080 screen, where the window's designed place is on screen.
+    QTemporaryDir screens;
+    tarnel::testing::UseOffscreenScreen(screens, 1920, 1080);
     TApplication app(argc, argv);
     WindowTest test;
     return QTest::qExec(&test, argc, argv);

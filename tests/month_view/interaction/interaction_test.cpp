@@ -203,9 +203,12 @@ class InteractionTest : public QObject
                                              << "up" << QList<int>{2012, 1, 31, 1, 2012};
         QTest::newRow("1 January 2012 down") << QList<int>{2012, 1, 1} << "month"
                                              << "down" << QList<int>{2011, 12, 1, 12, 2011};
-        QTest::newRow("December 2100 up: ignored, month spin shows 1")
+        QTest::newRow("December 2100 up: nothing changes")
             << QList<int>{2100, 12, 5} << "month"
-            << "up" << QList<int>{2100, 12, 5, 1, 2101};
+            << "up" << QList<int>{2100, 12, 5, 12, 2100};
+        QTest::newRow("January of year 1 down: nothing changes")
+            << QList<int>{1, 1, 5} << "month"
+            << "down" << QList<int>{1, 1, 5, 1, 1};
         QTest::newRow("29 February 2012, year up") << QList<int>{2012, 2, 29} << "year"
                                                    << "up" << QList<int>{2013, 2, 28, 2, 2013};
         QTest::newRow("year 2100 up: at the maximum") << QList<int>{2100, 6, 1} << "year"
@@ -228,13 +231,45 @@ class InteractionTest : public QObject
         QCOMPARE(f.cal->DateTime(), EncodeDate(expected[0], expected[1], expected[2])); // midnight
     }
 
-    void monthDownFromTheFirstYearGoesToToday()
+    // At either end of the years 1..2100 an arrow that would leave them
+    // changes nothing, and the next arrow the other way steps once from the
+    // month shown.
+    void spinArrowsStopAtTheEndsOfTheRange_data()
     {
+        QTest::addColumn<QList<int>>("start"); // y, m, d
+        QTest::addColumn<QString>("spin");
+        QTest::addColumn<QString>("outward");
+        QTest::addColumn<QList<int>>("back"); // y, m, d after the arrow the other way
+        QTest::newRow("month, December 2100") << QList<int>{2100, 12, 5} << "month"
+                                              << "up" << QList<int>{2100, 11, 5};
+        QTest::newRow("month, January of year 1") << QList<int>{1, 1, 5} << "month"
+                                                  << "down" << QList<int>{1, 2, 5};
+        QTest::newRow("year 2100") << QList<int>{2100, 3, 5} << "year"
+                                   << "up" << QList<int>{2099, 3, 5};
+        QTest::newRow("year 1") << QList<int>{1, 3, 5} << "year"
+                                << "down" << QList<int>{2, 3, 5};
+    }
+    void spinArrowsStopAtTheEndsOfTheRange()
+    {
+        QFETCH(QList<int>, start);
+        QFETCH(QString, spin);
+        QFETCH(QString, outward);
+        QFETCH(QList<int>, back);
         Fixture f;
-        QVERIFY(f.Start(EncodeDate(1, 1, 1)));
-        const double before = TChnCalendar::Now();
-        QTest::mouseClick(Arrow(f.cal->MonthUpDown(), "down"), Qt::LeftButton);
-        QVERIFY(f.cal->DateTime() >= before && f.cal->DateTime() <= TChnCalendar::Now());
+        QVERIFY(f.Start(EncodeDate(start[0], start[1], start[2])));
+        TUpDown* s = spin == "month" ? f.cal->MonthUpDown() : f.cal->YearUpDown();
+        const char* inward = outward == "up" ? "down" : "up";
+        for (int press = 0; press < 2; ++press) {
+            QTest::mouseClick(Arrow(s, outward.toLatin1().constData()), Qt::LeftButton);
+            QCOMPARE(f.Date(), (CivilDate{start[0], start[1], start[2]}));
+            QCOMPARE(int(f.cal->YearUpDown()->Position()), start[0]);
+            QCOMPARE(int(f.cal->MonthUpDown()->Position()), start[1]);
+        }
+        QCOMPARE(f.log, std::vector<std::string>{});
+        QTest::mouseClick(Arrow(s, inward), Qt::LeftButton);
+        QCOMPARE(f.Date(), (CivilDate{back[0], back[1], back[2]}));
+        QCOMPARE(int(f.cal->YearUpDown()->Position()), back[0]);
+        QCOMPARE(int(f.cal->MonthUpDown()->Position()), back[1]);
     }
 
     void todayLinkSetsNowEveryTime()

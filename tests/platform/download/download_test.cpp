@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -176,6 +177,40 @@ TEST_F(DownloadTest, SlowServersAreAbandonedWithinTheLimits)
         const auto start = Clock::now();
         EXPECT_FALSE(tarnel::DownloadUrlToFile(c.url, target.string(), c.limits));
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(4));
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_EQ(StrayFiles(""), 0);
+    }
+}
+
+// A download on a worker thread is stopped when its window closes: whatever
+// the server does, it ends promptly, fails and leaves nothing behind. Until
+// it is told to stop it runs as any other download.
+TEST_F(DownloadTest, ACancelledDownloadEndsPromptlyAndLeavesNothing)
+{
+    using Clock = std::chrono::steady_clock;
+    tarnel::testing::LoopbackServer server((base_ / "served").string());
+    tarnel::testing::LoopbackServer silent((base_ / "served").string(), /*hang=*/true);
+    const fs::path target = base_ / "target" / "fname1.jpg";
+
+    std::atomic<bool> cancel{false};
+    ASSERT_TRUE(tarnel::DownloadUrlToFile(server.Url("hello.txt"), target.string(), {}, {}, &cancel));
+    EXPECT_EQ(ReadFile(target), "hello, banner\n");
+    fs::remove(target);
+
+    for (const std::string& url :
+         {silent.Url("kelvo.rar"), server.Url("stall"), server.Url("trickle")}) {
+        SCOPED_TRACE(url);
+        cancel = false;
+        Clock::time_point stopped;
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            stopped = Clock::now();
+            cancel = true;
+        });
+        EXPECT_FALSE(tarnel::DownloadUrlToFile(url, target.string(), {}, {}, &cancel));
+        const auto ended = Clock::now();
+        stopper.join();
+        EXPECT_LT(ended - stopped, std::chrono::milliseconds(300));
         EXPECT_FALSE(fs::exists(target));
         EXPECT_EQ(StrayFiles(""), 0);
     }
