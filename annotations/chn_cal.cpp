@@ -7,13 +7,15 @@
 
 #include <array>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 // Names of the lunar months 1..12 (at index month - 1); 冬 and 腊 are the
 // customary names of the 11th and 12th months.
-constexpr std::array<const char*, 12> LunarMonthNames{
-    "正", "二", "三", "四", "五", "六", "七", "八", "九", "十", "冬", "腊"};
+constexpr std::array<const char*, 12> LunarMonthNames{"正", "二", "三", "四", "五", "六",
+                                                      "七", "八", "九", "十", "冬", "腊"};
 
 // An ordinary month reads "<name>月" (正月, 冬月), a leap month "闰<name>"
 // (闰四, 闰腊): two characters either way, like every lunar day name.

@@ -12,13 +12,15 @@
 
 #include <string>
 
-namespace tarnel {
+namespace tarnel
+{
 
-class TChnCal {
-public:
-    int LunarYear = 0;       // key of the year-level texts
-    int LunarMonth = 0;      // key of the month-level texts (1..12)
-    double CurrentDate = 0;  // day serial given to the last SetDate
+class TChnCal
+{
+  public:
+    int LunarYear = 0;      // key of the year-level texts
+    int LunarMonth = 0;     // key of the month-level texts (1..12)
+    double CurrentDate = 0; // day serial given to the last SetDate
     std::string SolarTerm;
     std::string Holiday;
     std::string LunarMonthName;
@@ -34,11 +36,11 @@ public:
 
     void SetDate(double date);
 
-private:
-    bool FHasYearGroup = false;  // LunarYear and its texts are set (lunar year 0 is a real year)
-    bool FLeapMonth = false;     // leap flag of the held month group
+  private:
+    bool FHasYearGroup = false; // LunarYear and its texts are set (lunar year 0 is a real year)
+    bool FLeapMonth = false;    // leap flag of the held month group
     bool FHasEraYear = false;
-    int FEraYear = 0;            // Gregorian year of EraText
+    int FEraYear = 0; // Gregorian year of EraText
 };
 
 } // namespace tarnel

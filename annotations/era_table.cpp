@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <limits>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 // The table's source, data/era-facts.csv, embedded at build time.
 constexpr std::string_view kEraFacts =

@@ -13,7 +13,8 @@
 #include <string>
 #include <string_view>
 
-namespace tarnel {
+namespace tarnel
+{
 
 inline constexpr std::size_t kEraTableRows = 529;
 

@@ -5,8 +5,10 @@
 
 #include <array>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 // A Gregorian festival falls either on a fixed day of its month or on the
 // n-th given weekday of it. The n-th weekday is told by the week index

@@ -4,7 +4,8 @@
 
 #include <string>
 
-namespace tarnel {
+namespace tarnel
+{
 
 // Gregorian festival of the date: fixed days (元旦节 on 1 January, …) and three
 // weekday rules (母亲节 the second Sunday of May, 父亲节 the third Sunday of June,

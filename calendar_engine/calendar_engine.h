@@ -24,30 +24,31 @@
 
 #include <string>
 
-namespace tarnel {
+namespace tarnel
+{
 
 // ---- names and the sexagenary cycle ----------------------------------------
 // Cycle index 0..59: 0 = 甲子, 59 = 癸亥.
 [[nodiscard]] std::string GetStemBranchName(int cycle);
-[[nodiscard]] std::string GetAnimalName(int animal);          // 0..11, 0 = 鼠
-[[nodiscard]] std::string GetSolarTermName(int nameIndex);    // 0..23, 0 = 立春
-[[nodiscard]] std::string GetConstellationName(int sign);     // 0..11, 0 = 白羊
-[[nodiscard]] std::string GetLunarDayName(int lunarDay);      // 1..30, 初一..三十
-[[nodiscard]] int StemBranchToCycle(int stem, int branch);    // 0..59 or -1
-bool CycleToStemBranch(int cycle, int& stem, int& branch);    // false: both -1
+[[nodiscard]] std::string GetAnimalName(int animal);       // 0..11, 0 = 鼠
+[[nodiscard]] std::string GetSolarTermName(int nameIndex); // 0..23, 0 = 立春
+[[nodiscard]] std::string GetConstellationName(int sign);  // 0..11, 0 = 白羊
+[[nodiscard]] std::string GetLunarDayName(int lunarDay);   // 1..30, 初一..三十
+[[nodiscard]] int StemBranchToCycle(int stem, int branch); // 0..59 or -1
+bool CycleToStemBranch(int cycle, int& stem, int& branch); // false: both -1
 
 // ---- civil day arithmetic ---------------------------------------------------
 [[nodiscard]] int GetCalendarKind(int year, int month, int day); // 0 dropped, 1 Julian, 2 Gregorian
 [[nodiscard]] bool IsLeapYear(int year);
-[[nodiscard]] int DaysInMonth(int year, int month);           // 28..31, or 0
+[[nodiscard]] int DaysInMonth(int year, int month); // 28..31, or 0
 [[nodiscard]] int DayOfYear(int year, int month, int day);
-[[nodiscard]] int GetDayNumber(int year, int month, int day);    // day count for the day cycle
-[[nodiscard]] int GetAbsoluteDay(int year, int month, int day);  // day count for terms and moons
-[[nodiscard]] int GetDayCycle(int year, int month, int day);     // 0..59
-[[nodiscard]] int YearToCycle(int year);                         // 0..59
-[[nodiscard]] int YearToAnimal(int year);                        // 0..11
-[[nodiscard]] int GetAnimal(int year);                           // = YearToAnimal
-[[nodiscard]] int GetConstellation(int month, int day);          // 0..11
+[[nodiscard]] int GetDayNumber(int year, int month, int day);   // day count for the day cycle
+[[nodiscard]] int GetAbsoluteDay(int year, int month, int day); // day count for terms and moons
+[[nodiscard]] int GetDayCycle(int year, int month, int day);    // 0..59
+[[nodiscard]] int YearToCycle(int year);                        // 0..59
+[[nodiscard]] int YearToAnimal(int year);                       // 0..11
+[[nodiscard]] int GetAnimal(int year);                          // = YearToAnimal
+[[nodiscard]] int GetConstellation(int month, int day);         // 0..11
 
 // ---- solar terms, year and month cycles --------------------------------------
 // The 24 terms are numbered three ways:
@@ -76,19 +77,19 @@ bool CycleToStemBranch(int cycle, int& stem, int& branch);    // false: both -1
 // By term index 0..23. An officially listed term reports its clock reading
 // (seconds dropped); the formula's minute is rounded and may read 60.
 bool GetSolarTermDate(int year, int index, int& month, int& day, int& hour, int& minute);
-[[nodiscard]] int GetYearCycle(int year, int month, int day);   // changes on the day of 立春
+[[nodiscard]] int GetYearCycle(int year, int month, int day); // changes on the day of 立春
 void GetSolarMonth(int year, int month, int day, int hour, int& solarYear, int& solarMonth);
-[[nodiscard]] int GetMonthCycle(int year, int month, int day);  // solar month at 00:00
+[[nodiscard]] int GetMonthCycle(int year, int month, int day); // solar month at 00:00
 
 // ---- lunar months -------------------------------------------------------------
 // True when year lies within -849..2100; then the outputs hold the lunar date
 // (lunarDay is -1 on the dropped days of October 1582).
 bool CivilToLunar(int year, int month, int day, int& lunarYear, int& lunarMonth, int& lunarDay,
                   bool& leap);
-[[nodiscard]] int GetLunarDay(int year, int month, int day);    // 1..30, or -1
-[[nodiscard]] int GetLunarMonth(int year, int month, int day);  // negative for a leap month
-[[nodiscard]] int GetLeapMonth(int year);                       // 0..12, or -1
+[[nodiscard]] int GetLunarDay(int year, int month, int day);   // 1..30, or -1
+[[nodiscard]] int GetLunarMonth(int year, int month, int day); // negative for a leap month
+[[nodiscard]] int GetLeapMonth(int year);                      // 0..12, or -1
 [[nodiscard]] int GetLeapMonthTotal(int year);
-[[nodiscard]] long double FracPart(long double x);              // x - trunc(x)
+[[nodiscard]] long double FracPart(long double x); // x - trunc(x)
 
 } // namespace tarnel

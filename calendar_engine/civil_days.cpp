@@ -11,9 +11,12 @@
 #include <climits>
 #include <cstdint>
 
-namespace tarnel {
-namespace detail {
-namespace {
+namespace tarnel
+{
+namespace detail
+{
+namespace
+{
 
 // Days before the first of each month, common year and leap year.
 // clang-format off
@@ -88,7 +91,7 @@ std::int64_t DayNumber(std::int64_t year, std::int64_t month, std::int64_t day)
         return count - (3 - year) / 4;
     int shift = 0;
     if (CalendarKind(year, month, day) == 2) {
-        shift = 10; // the ten days dropped in October 1582
+        shift = 10;      // the ten days dropped in October 1582
         if (year > 1700) // 1700, 1800, 1900 are not leap; 2000 is
             shift = 10 + static_cast<int>((year - 1701) / 100 + 1 - (year - 1601) / 400);
     }
@@ -115,11 +118,15 @@ int CycleOfYear(std::int64_t year)
     return FloorMod(year > 0 ? year - 4 : year - 3, 60);
 }
 
-int AnimalOfYear(std::int64_t year) { return FloorMod(year > 0 ? year - 4 : year - 3, 12); }
+int AnimalOfYear(std::int64_t year)
+{
+    return FloorMod(year > 0 ? year - 4 : year - 3, 12);
+}
 
 } // namespace detail
 
-namespace {
+namespace
+{
 // A day count that does not fit the 32-bit result is reported as 0.
 int ToIntOrZero(std::int64_t value)
 {
@@ -127,11 +134,20 @@ int ToIntOrZero(std::int64_t value)
 }
 } // namespace
 
-int GetCalendarKind(int year, int month, int day) { return detail::CalendarKind(year, month, day); }
+int GetCalendarKind(int year, int month, int day)
+{
+    return detail::CalendarKind(year, month, day);
+}
 
-bool IsLeapYear(int year) { return detail::IsLeap(year); }
+bool IsLeapYear(int year)
+{
+    return detail::IsLeap(year);
+}
 
-int DaysInMonth(int year, int month) { return detail::MonthLength(year, month); }
+int DaysInMonth(int year, int month)
+{
+    return detail::MonthLength(year, month);
+}
 
 int DayOfYear(int year, int month, int day)
 {
@@ -159,11 +175,20 @@ int GetDayCycle(int year, int month, int day)
     return detail::FloorMod(detail::DayNumber(year, month, day) + 12, 60);
 }
 
-int YearToCycle(int year) { return detail::CycleOfYear(year); }
+int YearToCycle(int year)
+{
+    return detail::CycleOfYear(year);
+}
 
-int YearToAnimal(int year) { return detail::AnimalOfYear(year); }
+int YearToAnimal(int year)
+{
+    return detail::AnimalOfYear(year);
+}
 
-int GetAnimal(int year) { return detail::AnimalOfYear(year); }
+int GetAnimal(int year)
+{
+    return detail::AnimalOfYear(year);
+}
 
 int GetConstellation(int month, int day)
 {

@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-namespace tarnel::detail {
+namespace tarnel::detail
+{
 
 int CalendarKind(std::int64_t year, std::int64_t month, std::int64_t day);
 bool IsLeap(std::int64_t year);
@@ -28,6 +29,9 @@ constexpr int FloorMod(std::int64_t x, int n)
     return static_cast<int>(r < 0 ? r + n : r);
 }
 
-constexpr bool IsValidMonth(std::int64_t month) { return month >= 1 && month <= 12; }
+constexpr bool IsValidMonth(std::int64_t month)
+{
+    return month >= 1 && month <= 12;
+}
 
 } // namespace tarnel::detail

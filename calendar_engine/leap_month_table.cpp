@@ -1,7 +1,8 @@
 // The per-year leap-month table of the lunar calendar, civil years -849..2100.
 #include "calendar_engine/leap_month_table_p.h"
 
-namespace tarnel::detail {
+namespace tarnel::detail
+{
 
 // One character per civil year, year y at position y + 849 (year 0 has its own
 // character): "0" no leap month, "1".."9" a leap month after month 1..9, "a",
@@ -46,8 +47,10 @@ const std::string_view kLeapMonthDigits(kLeapMonthDigitsText, kLeapTableYears);
 
 } // namespace tarnel::detail
 
-namespace tarnel::detail {
-namespace {
+namespace tarnel::detail
+{
+namespace
+{
 
 constexpr int DigitValue(char c)
 {
@@ -80,11 +83,11 @@ constexpr LeapTotals BuildLeapTotals()
 }
 
 constexpr LeapTotals kLeapTotals = BuildLeapTotals();
-static_assert(kLeapTotals.value[0] == 0);                            // -849
+static_assert(kLeapTotals.value[0] == 0); // -849
 static_assert(kLeapTotals.value[1199 + 849] == 752);
 static_assert(kLeapTotals.value[1200 + 849] == 754);
 static_assert(kLeapTotals.value[1500 + 849] == 863);
-static_assert(kLeapTotals.value[kLeapTableYears - 1] == 1084);     // 2100
+static_assert(kLeapTotals.value[kLeapTableYears - 1] == 1084); // 2100
 
 } // namespace
 

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tarnel::detail {
+namespace tarnel::detail
+{
 
 inline constexpr int kFirstLunarYear = -849;
 inline constexpr int kLastLunarYear = 2100;

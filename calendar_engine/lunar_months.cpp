@@ -19,9 +19,12 @@
 #include <cstdlib>
 #include <mutex>
 
-namespace tarnel {
-namespace detail {
-namespace {
+namespace tarnel
+{
+namespace detail
+{
+namespace
+{
 
 // The series' window: new moons k - 1 .. k + 13 around the year's first mean lunation k.
 constexpr int kFirstLunation = -1;
@@ -40,13 +43,17 @@ using NewMoonDays = std::array<std::int32_t, kLunationsPerYear>;
 
 // Rounds an extended-precision value to double. Each named quantity of the
 // series is a double when it is formed; the sums that make it are not.
-inline double D(long double x) { return static_cast<double>(x); }
+inline double D(long double x)
+{
+    return static_cast<double>(x);
+}
 
 NewMoonDays ComputeNewMoonDays(int year)
 {
     // T in centuries from 1900 (less half a year), k the mean lunation near 1 January.
     const double T = D((static_cast<long double>(year) - 1899.5L) / 100);
-    const auto k = static_cast<std::int64_t>(std::floor((year - 1900) * static_cast<long double>(12.3685)));
+    const auto k =
+        static_cast<std::int64_t>(std::floor((year - 1900) * static_cast<long double>(12.3685)));
     const long double kl = static_cast<long double>(k);
     const long double T2 = static_cast<long double>(T) * T;
     const long double T3 = T2 * T;
@@ -59,11 +66,14 @@ NewMoonDays ComputeNewMoonDays(int year)
     constexpr double rho = kDegreesPerRadian;
     const double R = meanArgument(0, 0.75933, 0.0002172, 1.55e-7); // day fraction of the epoch
     const double M = meanArgument(0.08084821133, 359.2242 / rho, 3.33e-5 / rho, 3.47e-6 / rho);
-    const double Mp = meanArgument(0.07171366128, 306.0253 / rho, -0.0107306 / rho, -1.236e-5 / rho);
+    const double Mp =
+        meanArgument(0.07171366128, 306.0253 / rho, -0.0107306 / rho, -1.236e-5 / rho);
     const double F = meanArgument(0.08519585128, 21.2964 / rho, 0.0016528 / rho, 2.39e-6 / rho);
 
-    // 8/24: the clock of UTC+8; 0.5: the astronomical day begins at noon, the civil day at midnight.
-    const double Dm = D(R + 0.53058868 * kl - 0.000837 * static_cast<long double>(T) + 8.0L / 24 + 0.5L);
+    // 8/24: the clock of UTC+8; 0.5: the astronomical day begins at noon, the civil day at
+    // midnight.
+    const double Dm =
+        D(R + 0.53058868 * kl - 0.000837 * static_cast<long double>(T) + 8.0L / 24 + 0.5L);
     const double S = D(0.1734 - 0.000393 * static_cast<long double>(T));
     // Whole days of the mean lunation; 693595 = 2415020 - 1721425 moves the
     // epoch's Julian day onto the absolute day count.
@@ -78,10 +88,10 @@ NewMoonDays ComputeNewMoonDays(int year)
         const long double a1 = A1;
         const long double a2 = A2;
         const long double a3 = A3;
-        const double t = D(S * std::sin(a1) + (1.53058868 * d + static_cast<long double>(Dm)) -
-                           0.4068 * std::sin(a2) + 0.0021 * std::sin(2 * a1) +
-                           0.0161 * std::sin(2 * a2) + 0.0104 * std::sin(2 * a3) -
-                           0.0074 * std::sin(a1 - a2) - 0.0051 * std::sin(a1 + a2));
+        const double t =
+            D(S * std::sin(a1) + (1.53058868 * d + static_cast<long double>(Dm)) -
+              0.4068 * std::sin(a2) + 0.0021 * std::sin(2 * a1) + 0.0161 * std::sin(2 * a2) +
+              0.0104 * std::sin(2 * a3) - 0.0074 * std::sin(a1 - a2) - 0.0051 * std::sin(a1 + a2));
         const double W = D(28 * d + static_cast<long double>(B) + t);
         days[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(std::floor(W));
     }
@@ -92,8 +102,9 @@ NewMoonDays ComputeNewMoonDays(int year)
 // of that year is asked for. Filling is guarded (double-checked: an acquire
 // load on the fast path), so the table gives the same answers from any thread
 // and in any call order.
-class NewMoonTable {
-public:
+class NewMoonTable
+{
+  public:
     const NewMoonDays& Of(int year)
     {
         const auto slot = static_cast<std::size_t>(year - kFirstLunarYear);
@@ -107,7 +118,7 @@ public:
         return days_[slot];
     }
 
-private:
+  private:
     std::array<std::atomic<bool>, kLeapTableYears> ready_{};
     std::array<NewMoonDays, kLeapTableYears> days_{};
     std::mutex fill_;
@@ -155,7 +166,8 @@ int CorrectLunarDay(int year, int month, int day, int lunarDay)
     for (const DayCorrection& c : kDayCorrections) {
         if (c.year != year)
             continue;
-        if ((month == c.firstMonth && day >= c.firstDay) || (month == c.lastMonth && day <= c.lastDay)) {
+        if ((month == c.firstMonth && day >= c.firstDay) ||
+            (month == c.lastMonth && day <= c.lastDay)) {
             lunarDay += c.delta;
             if (lunarDay > 30)
                 lunarDay -= 30;
@@ -166,7 +178,10 @@ int CorrectLunarDay(int year, int month, int day, int lunarDay)
     return lunarDay;
 }
 
-bool InLunarRange(int year) { return year >= kFirstLunarYear && year <= kLastLunarYear; }
+bool InLunarRange(int year)
+{
+    return year >= kFirstLunarYear && year <= kLastLunarYear;
+}
 
 // Lunar day of absolute day E of the civil date (year, month, day); year in range.
 int LunarDayAt(int year, int month, int day, std::int64_t E)
@@ -230,11 +245,20 @@ int LunarMonthAt(int year, int month, int day, std::int64_t E, int L)
 } // namespace
 } // namespace detail
 
-long double FracPart(long double x) { return x - std::trunc(x); }
+long double FracPart(long double x)
+{
+    return x - std::trunc(x);
+}
 
-int GetLeapMonth(int year) { return detail::LeapMonthOf(year); }
+int GetLeapMonth(int year)
+{
+    return detail::LeapMonthOf(year);
+}
 
-int GetLeapMonthTotal(int year) { return detail::LeapMonthTotalOf(year); }
+int GetLeapMonthTotal(int year)
+{
+    return detail::LeapMonthTotalOf(year);
+}
 
 int GetLunarDay(int year, int month, int day)
 {

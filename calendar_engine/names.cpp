@@ -4,8 +4,10 @@
 #include <array>
 #include <string_view>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 // clang-format off
 constexpr std::array<std::string_view, 10> kStemNames = {
@@ -30,8 +32,7 @@ constexpr std::array<std::string_view, 10> kLunarDayUnits = {
 // clang-format on
 
 // Unsigned comparison rejects negative indices along with too large ones.
-template <std::size_t N>
-std::string Lookup(const std::array<std::string_view, N>& table, int index)
+template <std::size_t N> std::string Lookup(const std::array<std::string_view, N>& table, int index)
 {
     if (static_cast<unsigned>(index) >= N)
         return {};
@@ -51,9 +52,18 @@ std::string GetStemBranchName(int cycle)
     return name;
 }
 
-std::string GetAnimalName(int animal) { return Lookup(kAnimalNames, animal); }
-std::string GetSolarTermName(int nameIndex) { return Lookup(kSolarTermNames, nameIndex); }
-std::string GetConstellationName(int sign) { return Lookup(kConstellationNames, sign); }
+std::string GetAnimalName(int animal)
+{
+    return Lookup(kAnimalNames, animal);
+}
+std::string GetSolarTermName(int nameIndex)
+{
+    return Lookup(kSolarTermNames, nameIndex);
+}
+std::string GetConstellationName(int sign)
+{
+    return Lookup(kConstellationNames, sign);
+}
 
 std::string GetLunarDayName(int lunarDay)
 {
@@ -64,7 +74,7 @@ std::string GetLunarDayName(int lunarDay)
     if (units == 0) {
         if (tens == 1) { // 初十
             tens = 0;
-        } else {         // 二十, 三十
+        } else { // 二十, 三十
             tens += 2;
         }
         units = 10;

@@ -27,9 +27,12 @@
 #include <cmath>
 #include <cstdint>
 
-namespace tarnel {
-namespace detail {
-namespace {
+namespace tarnel
+{
+namespace detail
+{
+namespace
+{
 
 constexpr long double kSecondsPerDay = 86400;
 
@@ -94,7 +97,10 @@ long double CachedTermMoment(std::int64_t year, int n)
 
 } // namespace detail
 
-long double GetSolarTermMoment(int year, int n) { return detail::TermMoment(year, n); }
+long double GetSolarTermMoment(int year, int n)
+{
+    return detail::TermMoment(year, n);
+}
 
 bool GetSolarTermDate(int year, int index, int& month, int& day, int& hour, int& minute)
 {
@@ -151,7 +157,7 @@ int GetYearCycle(int year, int month, int day)
         std::floor(detail::CachedTermMoment(year, detail::kStartOfSpringNumber));
     const std::int64_t ordinal = detail::OrdinalDay(year, month, day);
     return detail::CycleOfYear(static_cast<long double>(ordinal) < startOfSpring ? year - 1LL
-                                                                                  : year);
+                                                                                 : year);
 }
 
 void GetSolarMonth(int year, int month, int day, int hour, int& solarYear, int& solarMonth)

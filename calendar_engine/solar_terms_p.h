@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-namespace tarnel::detail {
+namespace tarnel::detail
+{
 
 // Term numbers n of the moment formula (see calendar_engine.h for the three
 // numberings of the terms).

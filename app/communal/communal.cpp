@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 // The key stream: a linear congruential step on 16 bits. Unsigned 16-bit
 // arithmetic wraps, which is exactly the modulo 65536 the stored form uses.
@@ -33,7 +35,8 @@ IniReadError::IniReadError(const std::string& path, const std::error_code& why)
 
 std::string ExeDir()
 {
-    if (const char* forced = std::getenv("TARNEL_DATA_DIR"); forced != nullptr && forced[0] != '\0') {
+    if (const char* forced = std::getenv("TARNEL_DATA_DIR");
+        forced != nullptr && forced[0] != '\0') {
         std::string folder = forced;
         if (folder.back() != '/')
             folder += '/';

@@ -12,11 +12,12 @@
 
 #include <cstdint>
 #include <stdexcept>
-#include <system_error>
 #include <string>
 #include <string_view>
+#include <system_error>
 
-namespace tarnel {
+namespace tarnel
+{
 
 inline constexpr std::uint16_t kScrambleKey = 38261;
 
@@ -26,19 +27,21 @@ inline constexpr unsigned char kIniWrite = 1;
 
 // Raised when a value cannot be written; what() is "Unable to write to " and
 // the file's path. The file is left as it was.
-class IniWriteError : public std::runtime_error {
-public:
+class IniWriteError : public std::runtime_error
+{
+  public:
     explicit IniWriteError(const std::string& path);
     [[nodiscard]] const std::string& Path() const noexcept { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
 // Raised when a file that is there cannot be read (a folder or a pipe in its
 // place, a file over the size cap); what() is "Unable to read <path>: why".
-class IniReadError : public std::runtime_error {
-public:
+class IniReadError : public std::runtime_error
+{
+  public:
     IniReadError(const std::string& path, const std::error_code& why);
 };
 

@@ -3,7 +3,6 @@
 #include "app/communal/communal.h"
 #include "app/communal/promotion.h"
 
-
 namespace tarnel
 {
 
@@ -37,8 +36,8 @@ std::shared_ptr<const OfficialSchedule> FetchOfficialSchedule()
             fresh = ScheduleUpdate(body);
             return fresh != nullptr;
         };
-        if (!DownloadToFile(SiteBaseAddress() + std::string(kScheduleFileName),
-                            LocalSchedulePath(), accept))
+        if (!DownloadToFile(SiteBaseAddress() + std::string(kScheduleFileName), LocalSchedulePath(),
+                            accept))
             return nullptr;
         return fresh;
     } catch (...) {

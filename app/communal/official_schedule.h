@@ -28,9 +28,9 @@ namespace tarnel
 // http/https rule of every download) and, when ScheduleUpdate accepts it,
 // replaces the local file in one atomic step and returns the new merged
 // schedule. Anything else (no site, no file there, a fault in the file, an
-// unchanged file) leaves the local file as it was and returns null. Never throws and never asks the user: a broken site must
-// not bother anyone. Blocking; touches no Qt object, so it may run on a worker
-// thread and hand its result to the month view on the user-interface thread.
+// unchanged file) leaves the local file as it was and returns null. Never throws and never asks the
+// user: a broken site must not bother anyone. Blocking; touches no Qt object, so it may run on a
+// worker thread and hand its result to the month view on the user-interface thread.
 [[nodiscard]] std::shared_ptr<const OfficialSchedule> FetchOfficialSchedule();
 
 } // namespace tarnel

@@ -197,9 +197,9 @@ void TBannerShowSteps::StartPictureDownloads()
         const BannerSettings settings = ReadBannerSettings(tag_, banner->key);
         Banner* target = banner.get();
         ++picturesPending_;
-        jobs_->Start(
-            settings.pictureAddress, LocalPictureFileName(banner->key, settings.pictureAddress),
-            [this, target](TDownloadResult& result) { PictureArrived(*target, result); });
+        jobs_->Start(settings.pictureAddress,
+                     LocalPictureFileName(banner->key, settings.pictureAddress),
+                     [this, target](TDownloadResult& result) { PictureArrived(*target, result); });
     }
 }
 

@@ -9,8 +9,10 @@
 #include <random>
 #include <vector>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 void SetMonth(TChnCal& record, int year, int month, int selectedDay)
 {
@@ -34,7 +36,11 @@ void BM_OneMonth(benchmark::State& state)
         SetMonth(record, year, month, 15);
     state.SetItemsProcessed(state.iterations() * (GregorianDaysInMonth(year, month) + 1));
 }
-BENCHMARK(BM_OneMonth)->Args({2000, 2})->Args({2020, 5})->Args({1948, 12})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneMonth)
+    ->Args({2000, 2})
+    ->Args({2020, 5})
+    ->Args({1948, 12})
+    ->Unit(benchmark::kMicrosecond);
 
 // Paging month by month through 1901-2100, as a user holding the spin control.
 void BM_PagingMonths(benchmark::State& state)

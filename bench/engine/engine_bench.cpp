@@ -12,7 +12,8 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct CivilDate {
     int year, month, day;
@@ -80,10 +81,16 @@ void BM_CivilToLunar_SequentialMinus849To2100(benchmark::State& state)
 }
 BENCHMARK(BM_CivilToLunar_SequentialMinus849To2100)->Iterations(WholeRange().size());
 
-void BM_CivilToLunar_Sequential1901To2100(benchmark::State& state) { Convert(state, ModernRange()); }
+void BM_CivilToLunar_Sequential1901To2100(benchmark::State& state)
+{
+    Convert(state, ModernRange());
+}
 BENCHMARK(BM_CivilToLunar_Sequential1901To2100);
 
-void BM_CivilToLunar_Random(benchmark::State& state) { Convert(state, Shuffled()); }
+void BM_CivilToLunar_Random(benchmark::State& state)
+{
+    Convert(state, Shuffled());
+}
 BENCHMARK(BM_CivilToLunar_Random);
 
 void BM_GetSolarTermDate_AllTermsOfAYear(benchmark::State& state)
@@ -92,7 +99,8 @@ void BM_GetSolarTermDate_AllTermsOfAYear(benchmark::State& state)
     for (auto _ : state) {
         for (int index = 0; index < 24; ++index) {
             int month = 0, day = 0, hour = 0, minute = 0;
-            benchmark::DoNotOptimize(tarnel::GetSolarTermDate(year, index, month, day, hour, minute));
+            benchmark::DoNotOptimize(
+                tarnel::GetSolarTermDate(year, index, month, day, hour, minute));
             benchmark::DoNotOptimize(month + day + hour + minute);
         }
         if (++year > 2100)

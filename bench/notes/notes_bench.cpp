@@ -10,16 +10,20 @@
 #include <fstream>
 #include <string>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 // A notes file with one note a day over `count` days (about ten years for
 // 3650), each note a couple of lines.
-class NotesFile {
-public:
+class NotesFile
+{
+  public:
     explicit NotesFile(int count)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarnel-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tarnel-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             std::abort();
         folder_ = pattern;
@@ -33,7 +37,7 @@ public:
     ~NotesFile() { std::filesystem::remove_all(folder_); }
     std::string File() const { return (folder_ / "config.ini").string(); }
 
-private:
+  private:
     std::filesystem::path folder_;
 };
 

@@ -13,15 +13,20 @@
 #include <unordered_set>
 #include <utility>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 // ---------------------------------------------------------------------------
 // Text level
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s)
 {
@@ -32,7 +37,10 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char FoldAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 std::string FoldedName(std::string_view name)
 {
@@ -66,8 +74,9 @@ struct Line {
 };
 
 // Walks a file's lines one at a time.
-class LineReader {
-public:
+class LineReader
+{
+  public:
     explicit LineReader(std::string_view text) : text_(text)
     {
         if (text_.substr(0, kUtf8Bom.size()) == kUtf8Bom)
@@ -96,7 +105,7 @@ public:
         return true;
     }
 
-private:
+  private:
     void Classify(Line& line) const
     {
         const std::string_view content = text_.substr(line.begin, line.contentEnd - line.begin);
@@ -160,10 +169,14 @@ bool HasLineBreakOrZero(std::string_view s)
 // ---------------------------------------------------------------------------
 // File level
 
-std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
+std::error_code LastError()
+{
+    return std::error_code(errno, std::generic_category());
+}
 
-class IniErrorCategory : public std::error_category {
-public:
+class IniErrorCategory : public std::error_category
+{
+  public:
     const char* name() const noexcept override { return "ini file"; }
     std::string message(int code) const override
     {
@@ -197,7 +210,8 @@ bool ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::string&
         return false;
     }
     exists = true;
-    struct stat st {};
+    struct stat st {
+    };
     if (::fstat(fd, &st) != 0)
         error = LastError();
     else if (S_ISDIR(st.st_mode))
@@ -246,8 +260,9 @@ bool ReadText(const std::string& path, std::uint64_t maxBytes, ini_text::FileTex
     return true;
 }
 
-class FileDescriptor {
-public:
+class FileDescriptor
+{
+  public:
     explicit FileDescriptor(int fd = -1) : fd_(fd) {}
     ~FileDescriptor()
     {
@@ -258,7 +273,7 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 
@@ -334,7 +349,8 @@ std::error_code make_error_code(IniFileError error)
 
 // ---------------------------------------------------------------------------
 
-namespace ini_text {
+namespace ini_text
+{
 
 std::optional<std::string> Lookup(std::string_view text, std::string_view section,
                                   std::string_view key)
@@ -441,7 +457,8 @@ std::string Store(std::string_view text, std::string_view section, std::string_v
     return out;
 }
 
-namespace {
+namespace
+{
 
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
@@ -521,10 +538,17 @@ std::optional<std::string> EncodeFile(const FileText& shape, std::string_view te
     };
     for (size_t i = 0; i < text.size();) {
         const auto b0 = std::uint8_t(text[i]);
-        const int length = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
+        const int length = b0 < 0x80         ? 1
+                           : (b0 >> 5) == 6  ? 2
+                           : (b0 >> 4) == 14 ? 3
+                           : (b0 >> 3) == 30 ? 4
+                                             : 0;
         if (length == 0 || i + size_t(length) > text.size())
             return std::nullopt;
-        std::uint32_t cp = length == 1 ? b0 : length == 2 ? (b0 & 0x1F) : length == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+        std::uint32_t cp = length == 1   ? b0
+                           : length == 2 ? (b0 & 0x1F)
+                           : length == 3 ? (b0 & 0x0F)
+                                         : (b0 & 0x07);
         for (int k = 1; k < length; ++k) {
             const auto b = std::uint8_t(text[i + size_t(k)]);
             if ((b & 0xC0) != 0x80)

@@ -33,7 +33,8 @@
 #include <system_error>
 #include <vector>
 
-namespace tarnel {
+namespace tarnel
+{
 
 // Why a file could not be read, beside the operating system's reasons.
 enum class IniFileError { NotARegularFile = 1, TooLarge, NotStorableInUtf16 };
@@ -49,8 +50,9 @@ struct IniEntry {
     std::string value; // as ReadString returns it
 };
 
-class IniFile {
-public:
+class IniFile
+{
+  public:
     // Reading a file larger than maxBytes fails with IniFileError::TooLarge.
     explicit IniFile(std::string path, std::uint64_t maxBytes = kMaxIniFileBytes);
 
@@ -73,14 +75,15 @@ public:
     [[nodiscard]] bool WriteString(std::string_view section, std::string_view key,
                                    std::string_view value, std::error_code* error = nullptr) const;
 
-private:
+  private:
     std::string path_;
     std::uint64_t maxBytes_;
 };
 
 // The text operations under IniFile, on a file's whole contents. Exposed for
 // tests and fuzzing; they touch no file.
-namespace ini_text {
+namespace ini_text
+{
 // Value of the key in the section, or nullopt when either is missing.
 [[nodiscard]] std::optional<std::string> Lookup(std::string_view text, std::string_view section,
                                                 std::string_view key);
@@ -112,4 +115,5 @@ struct FileText {
 
 } // namespace tarnel
 
-template <> struct std::is_error_code_enum<tarnel::IniFileError> : std::true_type {};
+template <> struct std::is_error_code_enum<tarnel::IniFileError> : std::true_type {
+};

@@ -8,7 +8,8 @@
 
 #include <vector>
 
-namespace tarnel {
+namespace tarnel
+{
 
 std::string ExecutableFolder()
 {
@@ -29,7 +30,8 @@ std::string ExecutableFolder()
 
 bool IsWritableFolder(const std::string& folder)
 {
-    struct stat st {};
+    struct stat st {
+    };
     if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
@@ -72,7 +74,8 @@ bool MakeFolders(const std::string& folder)
             break;
         pos = slash + 1;
     }
-    struct stat st {};
+    struct stat st {
+    };
     return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

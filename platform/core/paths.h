@@ -3,7 +3,8 @@
 
 #include <string>
 
-namespace tarnel {
+namespace tarnel
+{
 
 // The folder of the running executable with a trailing "/", from
 // /proc/self/exe; "" when it cannot be determined.

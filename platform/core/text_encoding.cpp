@@ -4,8 +4,10 @@
 #include <iconv.h>
 #include <stdexcept>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 // U+FFFD REPLACEMENT CHARACTER in each encoding; GB18030 reaches it with the
 // four-byte sequence 84 31 A4 37.
@@ -34,8 +36,8 @@ constexpr PrivateUseCode kPrivateUseCodes[] = {
     {0xE796, "\x84\x31\x83\x35"}, {0xE81E, "\x82\x35\x90\x37"}, {0xE826, "\x82\x35\x90\x38"},
     {0xE82B, "\x82\x35\x90\x39"}, {0xE82C, "\x82\x35\x91\x30"}, {0xE832, "\x82\x35\x91\x31"},
     {0xE843, "\x82\x35\x91\x32"}, {0xE854, "\x82\x35\x91\x33"}, {0xE864, "\x82\x35\x91\x34"},
-    {0xE816, "\xFE\x51"}, {0xE817, "\xFE\x52"}, {0xE818, "\xFE\x53"},
-    {0xE831, "\xFE\x6C"}, {0xE83B, "\xFE\x76"}, {0xE855, "\xFE\x91"},
+    {0xE816, "\xFE\x51"},         {0xE817, "\xFE\x52"},         {0xE818, "\xFE\x53"},
+    {0xE831, "\xFE\x6C"},         {0xE83B, "\xFE\x76"},         {0xE855, "\xFE\x91"},
 };
 
 // Length of the well-formed UTF-8 sequence at the start of bytes and its code
@@ -113,8 +115,9 @@ size_t Gb18030UnitLength(std::string_view bytes)
     return 1;
 }
 
-class IconvHandle {
-public:
+class IconvHandle
+{
+  public:
     IconvHandle(const char* to, const char* from) : cd_(iconv_open(to, from))
     {
         // glibc always carries these two converters; their absence means a
@@ -127,7 +130,7 @@ public:
     IconvHandle& operator=(const IconvHandle&) = delete;
     iconv_t get() const { return cd_; }
 
-private:
+  private:
     iconv_t cd_;
 };
 

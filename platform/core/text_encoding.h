@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-namespace tarnel {
+namespace tarnel
+{
 
 // UTF-8 -> GB18030. Never fails: a byte that does not start a valid UTF-8
 // sequence is encoded as U+FFFD so the rest of the text is kept.

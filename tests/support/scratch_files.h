@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <unistd.h>
 
-namespace tarnel::testing {
+namespace tarnel::testing
+{
 
-class TempFolder {
-public:
+class TempFolder
+{
+  public:
     TempFolder()
     {
         std::string pattern =
@@ -32,7 +34,7 @@ public:
     std::string Folder() const { return path_.string() + "/"; }
     const std::filesystem::path& Path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -50,8 +52,9 @@ inline void WriteFile(const std::string& path, const std::string& text)
 }
 
 // Sets an environment variable for one scope and restores it afterwards.
-class ScopedEnv {
-public:
+class ScopedEnv
+{
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name)
     {
         if (const char* old = std::getenv(name))
@@ -71,7 +74,7 @@ public:
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };

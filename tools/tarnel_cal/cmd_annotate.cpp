@@ -8,8 +8,10 @@
 #include <initializer_list>
 #include <string>
 
-namespace tarnel::cli {
-namespace {
+namespace tarnel::cli
+{
+namespace
+{
 
 // y m d LunarYearText YearStemBranch MonthStemBranch DayStemBranch Animal
 // LunarMonthName LunarDayName Constellation Holiday CnHoliday SolarTerm EraText

@@ -7,8 +7,10 @@
 #include <charconv>
 #include <string>
 
-namespace tarnel::cli {
-namespace {
+namespace tarnel::cli
+{
+namespace
+{
 
 void AppendInt(std::string& out, long long value)
 {
@@ -17,7 +19,8 @@ void AppendInt(std::string& out, long long value)
     out.append(digits, result.ptr);
 }
 
-// y m d ok lunar_year lunar_month lunar_day leap day_cycle year_cycle month_cycle animal constellation
+// y m d ok lunar_year lunar_month lunar_day leap day_cycle year_cycle month_cycle animal
+// constellation
 void AppendFacts(std::string& out, int y, int m, int d)
 {
     int lunarYear = 0, lunarMonth = 0, lunarDay = 0;

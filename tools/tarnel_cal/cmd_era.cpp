@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 
-namespace tarnel::cli {
-namespace {
+namespace tarnel::cli
+{
+namespace
+{
 
 bool ParseYear(std::string_view text, int& year)
 {
@@ -47,12 +49,12 @@ int RunEra(std::span<char* const> args)
     return 0;
 }
 
-const bool registered = RegisterCommand(
-    {"era", "era FROM TO",
-     "Prints \"year<TAB>era-year text\" for every year from FROM to TO, e.g.\n"
-     "1948 -> [近、现代]中华民国  民国37年. Years are astronomical (1 BC = 0,\n"
-     "2 BC = -1); the table covers -2069 to 1948, other years get an empty text.",
-     RunEra});
+const bool registered =
+    RegisterCommand({"era", "era FROM TO",
+                     "Prints \"year<TAB>era-year text\" for every year from FROM to TO, e.g.\n"
+                     "1948 -> [近、现代]中华民国  民国37年. Years are astronomical (1 BC = 0,\n"
+                     "2 BC = -1); the table covers -2069 to 1948, other years get an empty text.",
+                     RunEra});
 
 } // namespace
 } // namespace tarnel::cli

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <string>
 
-namespace tarnel::cli {
-namespace {
+namespace tarnel::cli
+{
+namespace
+{
 
 int RunTerms(std::span<char* const> args)
 {
@@ -24,14 +26,16 @@ int RunTerms(std::span<char* const> args)
     int year = 0;
     const auto [stop, error] = std::from_chars(text, end, year);
     if (error != std::errc() || stop != end) {
-        std::fprintf(stderr, "tarnel-cal terms: YEAR must be an integer of 32 bits, not '%s'\n", args[0]);
+        std::fprintf(stderr, "tarnel-cal terms: YEAR must be an integer of 32 bits, not '%s'\n",
+                     args[0]);
         return 2;
     }
     std::string out;
     for (int index = 0; index < 24; ++index) {
         int month = 0, day = 0, hour = 0, minute = 0;
         if (!GetSolarTermDate(year, index, month, day, hour, minute)) {
-            std::fprintf(stderr, "tarnel-cal terms: the term formula gives no dates for year %d\n", year);
+            std::fprintf(stderr, "tarnel-cal terms: the term formula gives no dates for year %d\n",
+                         year);
             return 1;
         }
         out += std::to_string(index) + '\t' + std::to_string(month) + '\t' + std::to_string(day) +

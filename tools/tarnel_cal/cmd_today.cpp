@@ -15,8 +15,10 @@
 #include <string>
 #include <string_view>
 
-namespace tarnel::cli {
-namespace {
+namespace tarnel::cli
+{
+namespace
+{
 
 // clang-format off
 constexpr std::array<std::string_view, 12> kLunarMonthNames = {
@@ -75,7 +77,8 @@ std::string DayTexts(int y, int m, int d)
 // 2000年2月5日 星期六  农历正月初一  庚辰年 戊寅月 癸巳日  属龙  春节
 std::string DaySummary(int y, int m, int d)
 {
-    std::string line = std::to_string(y) + "年" + std::to_string(m) + "月" + std::to_string(d) + "日";
+    std::string line =
+        std::to_string(y) + "年" + std::to_string(m) + "月" + std::to_string(d) + "日";
     // Day number 730122 (1 January 2000) was a Saturday.
     const int weekday = ((GetDayNumber(y, m, d) + 5) % 7 + 7) % 7;
     line += ' ';

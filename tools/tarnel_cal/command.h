@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
-namespace tarnel::cli {
+namespace tarnel::cli
+{
 
 struct Command {
-    std::string_view name;     // first word on the command line, "" = no arguments
-    std::string_view synopsis; // one usage line, e.g. "convert  < lines of Y M D"
-    std::string_view help;     // a few lines explaining input and output
+    std::string_view name;                   // first word on the command line, "" = no arguments
+    std::string_view synopsis;               // one usage line, e.g. "convert  < lines of Y M D"
+    std::string_view help;                   // a few lines explaining input and output
     int (*run)(std::span<char* const> args); // args after the command name; returns exit status
 };
 

@@ -3,15 +3,20 @@
 #include <charconv>
 #include <cstdio>
 
-namespace tarnel::cli {
-namespace {
+namespace tarnel::cli
+{
+namespace
+{
 
 // Lines longer than this cannot hold three 32-bit integers and blanks of any
 // sensible width; they are reported and skipped without being stored.
 constexpr std::size_t kMaxLineLength = 4096;
 constexpr std::size_t kOutputFlushSize = 1 << 16;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 void SkipBlanks(std::string_view& s)
 {
@@ -40,8 +45,9 @@ bool ParseDate(std::string_view line, int& y, int& m, int& d)
     return line.empty();
 }
 
-class LineSink {
-public:
+class LineSink
+{
+  public:
     LineSink(std::string_view command, const DateLineHandler& handle)
         : command_(command), handle_(handle)
     {
@@ -76,7 +82,7 @@ public:
     bool AnyBad() const { return anyBad_; }
     bool WriteFailed() const { return writeFailed_; }
 
-private:
+  private:
     void Bad(const std::string& reason)
     {
         Flush(); // keeps the error next to the output of the lines before it

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-namespace tarnel::cli {
+namespace tarnel::cli
+{
 
 // Appends the output line(s) of one date to `out` and returns an empty text,
 // or returns why the date is refused (the line is then reported and skipped).

@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
-namespace tarnel::cli {
-namespace {
+namespace tarnel::cli
+{
+namespace
+{
 std::vector<Command>& Registry()
 {
     static std::vector<Command> commands;

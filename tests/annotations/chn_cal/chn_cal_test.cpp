@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 // Every field of a record, named, so that a mismatch says which one.
 std::vector<std::pair<std::string, std::string>> Fields(const TChnCal& c)
@@ -115,9 +117,9 @@ TEST(TChnCal, LeapMonthTextsOfEveryMonthNumber)
     };
     // 2033 has a leap 11th month from 22 December; 1524 a leap 12th month
     // from 23 January 1525 (engine dates before 1582 are Julian).
-    for (const Case c : {Case{2033, 12, 22, "闰冬"}, Case{2034, 1, 20, "腊月"},
-                         Case{1525, 1, 23, "闰腊"}, Case{1525, 1, 22, "腊月"},
-                         Case{2023, 3, 22, "闰二"}, Case{2000, 2, 5, "正月"}}) {
+    for (const Case c :
+         {Case{2033, 12, 22, "闰冬"}, Case{2034, 1, 20, "腊月"}, Case{1525, 1, 23, "闰腊"},
+          Case{1525, 1, 22, "腊月"}, Case{2023, 3, 22, "闰二"}, Case{2000, 2, 5, "正月"}}) {
         SCOPED_TRACE(testing::Message() << c.y << "-" << c.m << "-" << c.d);
         EXPECT_EQ(Fresh(EncodeDate(c.y, c.m, c.d)).LunarMonthName, c.name);
     }
@@ -265,7 +267,8 @@ TEST(TChnCal, AUsedRecordAgreesWithAFreshOneInAnyCallOrder)
     TChnCal used;
     for (int i = 0; i < 4000; ++i) {
         const double target = std::floor(anyDate(random));
-        const double before = nearTarget(random) ? target + nearby(random) : std::floor(anyDate(random));
+        const double before =
+            nearTarget(random) ? target + nearby(random) : std::floor(anyDate(random));
         used.SetDate(before);
         used.SetDate(target);
         SCOPED_TRACE(testing::Message() << "serial " << before << " then " << target);

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <limits>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 struct SerialCase {
     int year, month, day;
@@ -39,7 +41,8 @@ constexpr SerialCase kSerialCases[] = {
 TEST(DaySerial, EncodesDecodesAndNamesWeekdayOfKnownDates)
 {
     for (const SerialCase& c : kSerialCases) {
-        SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day << " " << c.note);
+        SCOPED_TRACE(testing::Message()
+                     << c.year << "-" << c.month << "-" << c.day << " " << c.note);
         EXPECT_EQ(EncodeDate(c.year, c.month, c.day), c.serial);
         EXPECT_EQ(DecodeDate(c.serial), (CivilDate{c.year, c.month, c.day}));
         EXPECT_EQ(DayOfWeek(c.serial), c.weekday);
@@ -81,9 +84,9 @@ TEST(DaySerial, TimeOfDayNeverChangesTheDate)
 
 TEST(DaySerial, SerialsThatNameNoDateDecodeToMonthZero)
 {
-    for (const double bad : {std::numeric_limits<double>::quiet_NaN(),
-                             std::numeric_limits<double>::infinity(),
-                             -std::numeric_limits<double>::infinity(), 1e300, -1e18}) {
+    for (const double bad :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity(), 1e300, -1e18}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(DecodeDate(bad), CivilDate{});
         EXPECT_EQ(DayOfWeek(bad), 0);
@@ -95,10 +98,10 @@ TEST(DaySerial, GregorianMonthLengths)
     struct Case {
         int year, month, days;
     };
-    for (const Case c : {Case{2000, 2, 29}, Case{1900, 2, 28}, Case{2024, 2, 29}, Case{2023, 2, 28},
-                         Case{1500, 2, 28}, Case{0, 2, 29}, Case{-4, 2, 29}, Case{-1, 2, 28},
-                         Case{2023, 4, 30}, Case{2023, 12, 31}, Case{2023, 0, 0},
-                         Case{2023, 13, 0}, Case{2023, -1, 0}}) {
+    for (const Case c :
+         {Case{2000, 2, 29}, Case{1900, 2, 28}, Case{2024, 2, 29}, Case{2023, 2, 28},
+          Case{1500, 2, 28}, Case{0, 2, 29}, Case{-4, 2, 29}, Case{-1, 2, 28}, Case{2023, 4, 30},
+          Case{2023, 12, 31}, Case{2023, 0, 0}, Case{2023, 13, 0}, Case{2023, -1, 0}}) {
         SCOPED_TRACE(testing::Message() << c.year << "-" << c.month);
         EXPECT_EQ(GregorianDaysInMonth(c.year, c.month), c.days);
     }

@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 // Years use astronomical numbering (1 BC = 0, 2 BC = -1).
 struct EraCase {
@@ -225,8 +227,8 @@ TEST(SplitField, CutsAtEverySeparatorAndTrimsBlanksAndControlBytes)
     };
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" / \"" << c.separator << "\" / " << c.n
-                                        << " " << c.note);
+        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" / \"" << c.separator << "\" / "
+                                        << c.n << " " << c.note);
         EXPECT_EQ(SplitField(c.text, c.separator, c.n), c.field);
     }
 }

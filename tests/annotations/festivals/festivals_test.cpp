@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 std::string Holiday(int y, int m, int d)
 {
@@ -269,9 +271,10 @@ TEST(SolarTermText, OfficialDaysWhereTheFormulaMissesMidnight)
 // Every year has its 24 term days in order, from 小寒 to 冬至, two per month.
 TEST(SolarTermText, EveryYearNamesTwentyFourTermsInOrder)
 {
-    const std::vector<std::string> order = {
-        "小寒", "大寒", "立春", "雨水", "惊蛰", "春分", "清明", "谷雨", "立夏", "小满", "芒种", "夏至",
-        "小暑", "大暑", "立秋", "处暑", "白露", "秋分", "寒露", "霜降", "立冬", "小雪", "大雪", "冬至"};
+    const std::vector<std::string> order = {"小寒", "大寒", "立春", "雨水", "惊蛰", "春分",
+                                            "清明", "谷雨", "立夏", "小满", "芒种", "夏至",
+                                            "小暑", "大暑", "立秋", "处暑", "白露", "秋分",
+                                            "寒露", "霜降", "立冬", "小雪", "大雪", "冬至"};
     for (int y = 1900; y <= 2100; ++y) {
         std::vector<std::string> seen;
         for (double date = EncodeDate(y, 1, 1); date < EncodeDate(y + 1, 1, 1); date += 1) {

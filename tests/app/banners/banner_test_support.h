@@ -13,7 +13,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace tarnel::testing {
+namespace tarnel::testing
+{
 
 inline void WriteFile(const QString& path, const QByteArray& bytes)
 {

@@ -8,8 +8,10 @@
 
 #include <random>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 using testing::ReadFile;
 using testing::ScopedEnv;
@@ -31,7 +33,10 @@ TEST(ScrambleValue, KnownStoredForms)
         // 0x95 is the first mask (38261 >> 8): the XOR gives 0, so the byte
         // is stored as it is and the key advances as for a zero.
         {"byte equal to its mask", "\x95", "95"},
-        {"mask-equal byte, then more", "\x95\x95" "abc", "9572FB9DE8"},
+        {"mask-equal byte, then more",
+         "\x95\x95"
+         "abc",
+         "9572FB9DE8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);
@@ -73,7 +78,7 @@ TEST(HexCodec, DigitsAndBytes)
     const struct {
         char ch;
         int value;
-    } digits[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'F', 15}, {'G', 16},
+    } digits[] = {{'0', 0},  {'9', 9},  {'A', 10},  {'F', 15},    {'G', 16},
                   {'a', 42}, {'f', 47}, {' ', -23}, {'\xFF', 200}};
     for (const auto& d : digits) {
         SCOPED_TRACE(d.ch);
@@ -84,7 +89,7 @@ TEST(HexCodec, DigitsAndBytes)
     EXPECT_EQ(HexEncode(std::string("\x00\x0F\xF0\xFF", 4)), "000FF0FF");
     EXPECT_EQ(HexDecode("000FF0FF"), std::string("\x00\x0F\xF0\xFF", 4));
     // Only the low eight bits of 16 * high + low are kept.
-    EXPECT_EQ(HexDecode("4e"), "n");   // 4 * 16 + 46 = 110
+    EXPECT_EQ(HexDecode("4e"), "n");    // 4 * 16 + 46 = 110
     EXPECT_EQ(HexDecode("f4"), "\xF4"); // 47 * 16 + 4 = 756 = 0x2F4
     EXPECT_EQ(HexDecode("123"), "\x12");
     EXPECT_EQ(HexDecode(""), "");

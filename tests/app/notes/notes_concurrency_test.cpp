@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <random>
 #include <regex>
-#include <thread>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 using testing::ReadFile;
 using testing::TempFolder;
@@ -30,8 +32,7 @@ std::string TextOf(int writer, int index)
 
 // Runs body in a child process; the child's exit status is 0 when body
 // returned normally and 1 when it threw.
-template <typename Body>
-pid_t Spawn(Body body)
+template <typename Body> pid_t Spawn(Body body)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {

@@ -6,17 +6,18 @@
 
 #include <climits>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 TEST(CivilDays, CalendarKindAroundTheGregorianReform)
 {
     const struct {
         int y, m, d, kind;
     } cases[] = {
-        {1582, 10, 4, 1}, {1582, 10, 5, 0}, {1582, 10, 14, 0}, {1582, 10, 15, 2},
-        {1582, 11, 1, 2}, {1583, 1, 1, 2},  {1582, 9, 30, 1},  {1581, 12, 31, 1},
-        {-849, 1, 1, 1},  {2100, 12, 31, 2},
+        {1582, 10, 4, 1}, {1582, 10, 5, 0}, {1582, 10, 14, 0}, {1582, 10, 15, 2}, {1582, 11, 1, 2},
+        {1583, 1, 1, 2},  {1582, 9, 30, 1}, {1581, 12, 31, 1}, {-849, 1, 1, 1},   {2100, 12, 31, 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetCalendarKind(c.y, c.m, c.d), c.kind) << c.y << '-' << c.m << '-' << c.d;
@@ -92,11 +93,13 @@ TEST(CivilDays, DayCountsAreContinuousAcrossTheSwitchAndYearZero)
                 if (GetCalendarKind(y, m, d) == 0)
                     continue;
                 if (y != 0 && !(y == 1 && m == 1 && d == 1)) {
-                    ASSERT_EQ(GetDayNumber(y, m, d), previousNumber + 1) << y << '-' << m << '-' << d;
+                    ASSERT_EQ(GetDayNumber(y, m, d), previousNumber + 1)
+                        << y << '-' << m << '-' << d;
                 }
                 previousNumber = GetDayNumber(y, m, d);
                 if (y >= 1) {
-                    ASSERT_EQ(GetAbsoluteDay(y, m, d), previousAbsolute + 1) << y << '-' << m << '-' << d;
+                    ASSERT_EQ(GetAbsoluteDay(y, m, d), previousAbsolute + 1)
+                        << y << '-' << m << '-' << d;
                     previousAbsolute = GetAbsoluteDay(y, m, d);
                 }
             }
@@ -106,11 +109,11 @@ TEST(CivilDays, DayCountsAreContinuousAcrossTheSwitchAndYearZero)
 
 TEST(CivilDays, DayCycle)
 {
-    EXPECT_EQ(GetDayCycle(2000, 1, 1), 54);    // 戊午
-    EXPECT_EQ(GetDayCycle(1582, 10, 4), 9);    // 癸酉
-    EXPECT_EQ(GetDayCycle(1582, 10, 15), 10);  // 甲戌, the day after 4 October
+    EXPECT_EQ(GetDayCycle(2000, 1, 1), 54);   // 戊午
+    EXPECT_EQ(GetDayCycle(1582, 10, 4), 9);   // 癸酉
+    EXPECT_EQ(GetDayCycle(1582, 10, 15), 10); // 甲戌, the day after 4 October
     EXPECT_EQ(GetDayCycle(1582, 10, 5), 10);
-    EXPECT_EQ(GetDayCycle(1949, 10, 1), 0);    // 甲子
+    EXPECT_EQ(GetDayCycle(1949, 10, 1), 0); // 甲子
     EXPECT_EQ(GetDayCycle(-1, 12, 31), 12);
 }
 
@@ -120,7 +123,7 @@ TEST(CivilDays, YearCycleAndAnimalOfTheYearNumber)
     const struct {
         int year, cycle, animal;
     } cases[] = {
-        {1984, 0, 0}, {2000, 16, 4}, {4, 0, 0},   {1, 57, 9},
+        {1984, 0, 0}, {2000, 16, 4}, {4, 0, 0},     {1, 57, 9},
         {0, 57, 9},   {-1, 56, 8},   {-849, 48, 0}, // -852 brought into 0..59 and 0..11
     };
     for (const auto& c : cases) {
@@ -135,11 +138,28 @@ TEST(CivilDays, WesternSignBoundaries)
     const struct {
         int m, d, sign;
     } cases[] = {
-        {1, 1, 9},   {1, 19, 9},  {1, 20, 10}, {2, 18, 10}, {2, 19, 11}, {3, 20, 11},
-        {3, 21, 0},  {4, 20, 0},  {4, 21, 1},  {5, 21, 2},  {6, 22, 3},  {7, 23, 4},
-        {8, 23, 5},  {9, 23, 6},  {10, 23, 7}, {11, 23, 8}, {12, 21, 8}, {12, 22, 9},
-        {12, 31, 9}, {13, 1, 9},  // month and day are taken as they come
-        {INT_MAX, INT_MAX, 9}, {INT_MIN, INT_MIN, 9},
+        {1, 1, 9},
+        {1, 19, 9},
+        {1, 20, 10},
+        {2, 18, 10},
+        {2, 19, 11},
+        {3, 20, 11},
+        {3, 21, 0},
+        {4, 20, 0},
+        {4, 21, 1},
+        {5, 21, 2},
+        {6, 22, 3},
+        {7, 23, 4},
+        {8, 23, 5},
+        {9, 23, 6},
+        {10, 23, 7},
+        {11, 23, 8},
+        {12, 21, 8},
+        {12, 22, 9},
+        {12, 31, 9},
+        {13, 1, 9}, // month and day are taken as they come
+        {INT_MAX, INT_MAX, 9},
+        {INT_MIN, INT_MIN, 9},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetConstellation(c.m, c.d), c.sign) << c.m << '-' << c.d;

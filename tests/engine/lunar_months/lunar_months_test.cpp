@@ -9,12 +9,14 @@
 #include <sstream>
 #include <string>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 struct LunarCase {
-    int y, m, d;      // civil date
-    int ly, lm, ld;   // lunar year, month, day
+    int y, m, d;    // civil date
+    int ly, lm, ld; // lunar year, month, day
     bool leap;
     const char* note;
 };
@@ -178,9 +180,9 @@ TEST(LunarMonths, LeapMonthDigitsAndRunningTotals)
     const struct {
         int year, leapMonth;
     } leaps[] = {
-        {1998, 5}, {2001, 4}, {2004, 2}, {2006, 7}, {2009, 5},  {2012, 4}, {2014, 9},
-        {2017, 6}, {2020, 4}, {2023, 2}, {2025, 6}, {2028, 5},  {2031, 3}, {2033, 11},
-        {0, 0},    {2000, 0}, {1525, 12}, {1524, 0}, {1640, 1}, {-849, 0}, {2100, 0},
+        {1998, 5},  {2001, 4},  {2004, 2},     {2006, 7},     {2009, 5}, {2012, 4}, {2014, 9},
+        {2017, 6},  {2020, 4},  {2023, 2},     {2025, 6},     {2028, 5}, {2031, 3}, {2033, 11},
+        {0, 0},     {2000, 0},  {1525, 12},    {1524, 0},     {1640, 1}, {-849, 0}, {2100, 0},
         {-850, -1}, {2101, -1}, {INT_MIN, -1}, {INT_MAX, -1},
     };
     for (const auto& c : leaps)
@@ -189,8 +191,8 @@ TEST(LunarMonths, LeapMonthDigitsAndRunningTotals)
     const struct {
         int year, total;
     } totals[] = {
-        {-849, 0}, {1199, 752}, {1200, 754}, {1499, 864}, {1500, 863}, {2100, 1084},
-        {-850, -1}, {2101, -1}, {INT_MIN, -1}, {INT_MAX, -1},
+        {-849, 0},    {1199, 752}, {1200, 754}, {1499, 864},   {1500, 863},
+        {2100, 1084}, {-850, -1},  {2101, -1},  {INT_MIN, -1}, {INT_MAX, -1},
     };
     for (const auto& c : totals)
         EXPECT_EQ(GetLeapMonthTotal(c.year), c.total) << c.year;
@@ -201,7 +203,8 @@ TEST(LunarMonths, LeapMonthDigitsAndRunningTotals)
     for (int y = -848; y <= 2100; ++y) {
         if (y == 1200 || y == 1500)
             continue;
-        ASSERT_EQ(GetLeapMonthTotal(y) - GetLeapMonthTotal(y - 1), GetLeapMonth(y) > 0 ? 1 : 0) << y;
+        ASSERT_EQ(GetLeapMonthTotal(y) - GetLeapMonthTotal(y - 1), GetLeapMonth(y) > 0 ? 1 : 0)
+            << y;
     }
 }
 
@@ -210,7 +213,7 @@ TEST(LunarMonths, YearsOutsideTheTableAndBadMonthsAreRefused)
     const struct {
         int y, m, d;
     } refused[] = {
-        {2101, 1, 1}, {-850, 12, 31}, {INT_MIN, 1, 1}, {INT_MAX, 12, 31},
+        {2101, 1, 1}, {-850, 12, 31}, {INT_MIN, 1, 1},    {INT_MAX, 12, 31},
         {2000, 0, 1}, {2000, 13, 1},  {2000, INT_MIN, 1}, {2000, INT_MAX, 1},
     };
     for (const auto& r : refused) {

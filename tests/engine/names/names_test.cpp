@@ -7,8 +7,10 @@
 #include <set>
 #include <string>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 TEST(Names, NameTablesAnswerInRangeIndicesAndEmptyTextOtherwise)
 {
@@ -53,9 +55,9 @@ TEST(Names, LunarDayNames)
         int day;
         const char* name;
     } cases[] = {
-        {1, "初一"}, {9, "初九"}, {10, "初十"}, {11, "十一"}, {19, "十九"}, {20, "二十"},
-        {21, "廿一"}, {29, "廿九"}, {30, "三十"},
-        {0, ""}, {31, ""}, {-1, ""}, {INT_MIN, ""}, {INT_MAX, ""},
+        {1, "初一"},  {9, "初九"},  {10, "初十"},  {11, "十一"},  {19, "十九"},
+        {20, "二十"}, {21, "廿一"}, {29, "廿九"},  {30, "三十"},  {0, ""},
+        {31, ""},     {-1, ""},     {INT_MIN, ""}, {INT_MAX, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetLunarDayName(c.day), c.name) << c.day;

@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 struct TermCase {
     int year, index, month, day, hour, minute;

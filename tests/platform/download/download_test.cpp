@@ -193,7 +193,8 @@ TEST_F(DownloadTest, ACancelledDownloadEndsPromptlyAndLeavesNothing)
     const fs::path target = base_ / "target" / "fname1.jpg";
 
     std::atomic<bool> cancel{false};
-    ASSERT_TRUE(tarnel::DownloadUrlToFile(server.Url("hello.txt"), target.string(), {}, {}, &cancel));
+    ASSERT_TRUE(
+        tarnel::DownloadUrlToFile(server.Url("hello.txt"), target.string(), {}, {}, &cancel));
     EXPECT_EQ(ReadFile(target), "hello, banner\n");
     fs::remove(target);
 

@@ -15,8 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -36,7 +38,8 @@ struct LookupCase {
 
 TEST(IniText, LookupFollowsTheWindowsReadingRules)
 {
-    const std::string windowsFile = "[Data]\r\n20120422=F44E06\r\nEmpty=\r\n\r\n[Other]\r\nkey=2\r\n";
+    const std::string windowsFile =
+        "[Data]\r\n20120422=F44E06\r\nEmpty=\r\n\r\n[Other]\r\nkey=2\r\n";
     const LookupCase cases[] = {
         {"exact names", windowsFile, "Data", "20120422", "F44E06"},
         {"section name in another case", windowsFile, "DATA", "20120422", "F44E06"},
@@ -70,7 +73,8 @@ TEST(IniText, LookupFollowsTheWindowsReadingRules)
 
 TEST(IniText, SectionListsEachKeyOnceInFileOrder)
 {
-    const std::string text = "[x]\r\na=0\r\n[data]\r\nb=1\r\n; note\r\nA=2\r\nB=3\r\nc=\r\n[data]\r\nd=4\r\n";
+    const std::string text =
+        "[x]\r\na=0\r\n[data]\r\nb=1\r\n; note\r\nA=2\r\nB=3\r\nc=\r\n[data]\r\nd=4\r\n";
     const std::vector<IniEntry> entries = ini_text::Section(text, "DATA");
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].key, "b");
@@ -97,22 +101,28 @@ TEST(IniText, StoreChangesOneLineAndKeepsEveryOtherByte)
     const StoreCase cases[] = {
         {"new file, Windows line ends", "", "data", "20120422", "F44E06",
          "[data]\r\n20120422=F44E06\r\n"},
-        {"replace keeps key spelling, blanks and other lines", "; kept\r\n[Data]\r\nKEY = old \r\nnext=1\r\n",
-         "data", "key", "new", "; kept\r\n[Data]\r\nKEY = new\r\nnext=1\r\n"},
+        {"replace keeps key spelling, blanks and other lines",
+         "; kept\r\n[Data]\r\nKEY = old \r\nnext=1\r\n", "data", "key", "new",
+         "; kept\r\n[Data]\r\nKEY = new\r\nnext=1\r\n"},
         {"empty value stays a key", "[a]\r\nk=F44E06\r\n", "a", "k", "", "[a]\r\nk=\r\n"},
         {"new key after the section's last entry, LF file", "[a]\nx=1\n\n[b]\ny=2\n", "A", "z", "3",
          "[a]\nx=1\nz=3\n\n[b]\ny=2\n"},
         {"new key into an empty section", "[a]\n[b]\ny=2\n", "a", "z", "3", "[a]\nz=3\n[b]\ny=2\n"},
         {"last line without line end", "[a]\r\nx=1", "a", "z", "3", "[a]\r\nx=1\r\nz=3\r\n"},
         {"new section after a blank line", "[a]\nx=1\n", "b", "k", "v", "[a]\nx=1\n\n[b]\nk=v\n"},
-        {"new section, file already ends blank", "[a]\nx=1\n\n", "b", "k", "v", "[a]\nx=1\n\n[b]\nk=v\n"},
-        {"only the first of two sections", "[a]\nk=1\n[A]\nk=2\n", "a", "k", "9", "[a]\nk=9\n[A]\nk=2\n"},
-        {"mixed line ends kept as they are", "[a]\nx=1\r\ny=2\n", "a", "y", "5", "[a]\nx=1\r\ny=5\n"},
-        {"byte-order mark kept", "\xEF\xBB\xBF[a]\r\n", "a", "k", "v", "\xEF\xBB\xBF[a]\r\nk=v\r\n"},
+        {"new section, file already ends blank", "[a]\nx=1\n\n", "b", "k", "v",
+         "[a]\nx=1\n\n[b]\nk=v\n"},
+        {"only the first of two sections", "[a]\nk=1\n[A]\nk=2\n", "a", "k", "9",
+         "[a]\nk=9\n[A]\nk=2\n"},
+        {"mixed line ends kept as they are", "[a]\nx=1\r\ny=2\n", "a", "y", "5",
+         "[a]\nx=1\r\ny=5\n"},
+        {"byte-order mark kept", "\xEF\xBB\xBF[a]\r\n", "a", "k", "v",
+         "\xEF\xBB\xBF[a]\r\nk=v\r\n"},
         {"CR-only file gets CR line ends", "[a]\rx=1\r", "a", "z", "3", "[a]\rx=1\rz=3\r"},
         // An unclosed header whose line ends in a lone CR, at the end of the
         // file: the CR is the header's line end, not a character of its name.
-        {"unclosed header ending in CR", "[data\r", "data", "20240101", "F4", "[data\r20240101=F4\r"},
+        {"unclosed header ending in CR", "[data\r", "data", "20240101", "F4",
+         "[data\r20240101=F4\r"},
     };
     for (const StoreCase& c : cases) {
         SCOPED_TRACE(c.note);
@@ -260,7 +270,8 @@ TEST(IniFile, RewriteKeepsTheFilesModeAndFollowsSymbolicLinks)
     ASSERT_TRUE(IniFile(link).WriteString("a", "k", "2"));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadFile(real), "[a]\nk=2\n");
-    struct stat st {};
+    struct stat st {
+    };
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }

@@ -9,8 +9,10 @@
 #include <optional>
 #include <unistd.h>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 

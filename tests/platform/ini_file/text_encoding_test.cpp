@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-namespace tarnel {
-namespace {
+namespace tarnel
+{
+namespace
+{
 
 struct EncodingCase {
     const char* note;
@@ -83,12 +85,18 @@ TEST(TextEncoding, DamagedInputCostsOneCharacterNotTheText)
     const std::string replacementUtf8 = "\xEF\xBF\xBD";
     const std::string replacementGb = "\x84\x31\xA4\x37";
     // Invalid UTF-8: a stray continuation byte, a surrogate, a cut-off tail.
-    EXPECT_EQ(Utf8ToGb18030("a\xFF" "b"), "a" + replacementGb + "b");
+    EXPECT_EQ(Utf8ToGb18030("a\xFF"
+                            "b"),
+              "a" + replacementGb + "b");
     EXPECT_EQ(Utf8ToGb18030("x\xE8\xAE"), "x" + replacementGb);
     // Bytes that form no GB18030 character (a hand-edited stored value).
-    EXPECT_EQ(Gb18030ToUtf8("a\xFF" "b"), "a" + replacementUtf8 + "b");
+    EXPECT_EQ(Gb18030ToUtf8("a\xFF"
+                            "b"),
+              "a" + replacementUtf8 + "b");
     EXPECT_EQ(Gb18030ToUtf8("\xBC\xC7\xCA"), "记" + replacementUtf8);
-    EXPECT_EQ(Gb18030ToUtf8("a\x84\x31\xA5\x30" "b"), "a" + replacementUtf8 + "b")
+    EXPECT_EQ(Gb18030ToUtf8("a\x84\x31\xA5\x30"
+                            "b"),
+              "a" + replacementUtf8 + "b")
         << "an unassigned four-byte code is one character";
     // Code page 936 writes the euro sign as the single byte 0x80.
     EXPECT_EQ(Gb18030ToUtf8("5\x80"), "5€");
