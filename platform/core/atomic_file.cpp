@@ -1,4 +1,5 @@
 #include "platform/core/atomic_file.h"
+#include "platform/core/posix_file_p.h"
 
 #include <atomic>
 #include <cerrno>
@@ -23,45 +24,10 @@ std::error_code LastError()
     return std::error_code(errno, std::generic_category());
 }
 
-class FileDescriptor
-{
-  public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    [[nodiscard]] int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-  private:
-    int fd_;
-};
-
-struct SplitPath {
-    std::string folder; // "." for the current folder; no trailing "/" except for "/"
-    std::string name;
-};
-
-SplitPath Split(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {".", path};
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-std::string Join(const std::string& folder, std::string_view name)
-{
-    std::string out = folder;
-    if (out.empty() || out.back() != '/')
-        out += '/';
-    out += name;
-    return out;
-}
+using posix_file::FileDescriptor;
+using posix_file::Join;
+using posix_file::Split;
+using posix_file::SplitPath;
 
 std::string TempPrefix(const std::string& name)
 {

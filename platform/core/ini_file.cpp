@@ -1,6 +1,7 @@
 #include "platform/core/ini_file.h"
 
 #include "platform/core/atomic_file.h"
+#include "platform/core/posix_file_p.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -260,44 +261,10 @@ bool ReadText(const std::string& path, std::uint64_t maxBytes, ini_text::FileTex
     return true;
 }
 
-class FileDescriptor
-{
-  public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-struct SplitPath {
-    std::string folder; // "" for the current folder, else ends without "/" (except "/")
-    std::string name;
-};
-
-SplitPath Split(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {".", path};
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-std::string Join(const std::string& folder, std::string_view name)
-{
-    std::string out = folder;
-    if (out.empty() || out.back() != '/')
-        out += '/';
-    out += name;
-    return out;
-}
+using posix_file::FileDescriptor;
+using posix_file::Join;
+using posix_file::Split;
+using posix_file::SplitPath;
 
 bool LockedStore(const std::string& path, std::uint64_t maxBytes, std::string_view section,
                  std::string_view key, std::string_view value, std::error_code& error)
