@@ -59,6 +59,7 @@ struct TCalendarLook {
     TColor ColorTitleSelected      = 0x808080; // the date text under the grid
     TColor ColorTitleConstellation = 0x000000;
     TColor ColorTitleAnimalsYear   = 0x000000;
+    TColor ColorNoteMark           = 0x0050E8; // the dot of a day with a note: red-orange
     // clang-format on
 };
 

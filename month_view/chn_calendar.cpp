@@ -2,10 +2,13 @@
 // the parts, the grid layout and the widget notifications.
 #include "month_view/chn_calendar_private.h"
 
+#include "annotations/day_facts.h"
 #include "annotations/day_serial.h"
 
 #include <QDateTime>
 #include <QEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <initializer_list>
 
@@ -212,6 +215,50 @@ void TChnCalendar::SetCnDay(const std::string& v)
 }
 
 // ---------------------------------------------------------------------------
+// Day notes and the day at a glance
+
+void TChnCalendar::SetNoteSource(TNoteDaysFunc days, TNoteLineFunc firstLine)
+{
+    d->model.NoteDays = std::move(days);
+    d->noteLine = std::move(firstLine);
+    NotesChanged();
+}
+
+void TChnCalendar::NotesChanged()
+{
+    d->model.MarkNoteDays();
+    d->RepaintGrid();
+}
+
+QString TChnCalendar::DayToolTip(int year, int month, int day) const
+{
+    const std::string note = d->noteLine ? d->noteLine(year, month, day) : std::string();
+    QString tip;
+    for (const std::string& line : DayFactLines(year, month, day, *d->model.Schedule, note)) {
+        if (!tip.isEmpty())
+            tip += QLatin1Char('\n');
+        tip += Q(line);
+    }
+    return tip;
+}
+
+QString TChnCalendar::GridToolTip(QPoint gridPos) const
+{
+    int col = 0, row = 0;
+    if (!d->dayGrid->MouseToCell(gridPos, col, row) || row < 1 || row > 6 || col < 1 || col > 7)
+        return {};
+    const int i = TMonthModel::CellAt(row, col);
+    if (i > TMonthModel::kLastDayCell || !d->model.Cells[i].Valid)
+        return {};
+    return DayToolTip(d->model.ShownYear, d->model.ShownMonth, d->model.Cells[i].Day);
+}
+
+QString TChnCalendar::WeekdayHeader(int col) const
+{
+    return Private::HeaderCaption(col, d->dayGrid->ColWidth(col) - 2, font());
+}
+
+// ---------------------------------------------------------------------------
 // Parts
 
 TDrawGrid* TChnCalendar::DayGrid() const
@@ -337,6 +384,17 @@ void TChnCalendar::leaveEvent(QEvent* event)
 
 bool TChnCalendar::eventFilter(QObject* watched, QEvent* event)
 {
+    // The day at a glance: a day cell's facts as the grid's tooltip.
+    if (watched == d->dayGrid && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = GridToolTip(help->pos());
+        int col = 0, row = 0;
+        if (tip.isEmpty() || !d->dayGrid->MouseToCell(help->pos(), col, row))
+            QToolTip::hideText();
+        else // the tip stays while the pointer is over the same cell
+            QToolTip::showText(help->globalPos(), tip, d->dayGrid, d->dayGrid->CellRect(col, row));
+        return true;
+    }
     // Leaving the grid or another child counts as leaving the control, so a
     // press is forgotten as soon as the pointer leaves the grid.
     if (event->type() == QEvent::Leave && watched->isWidgetType() &&

@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -120,7 +121,11 @@ class TChnCalendar : public QWidget
     void SetColorBackYear(TColor c);
     [[nodiscard]] TColor ColorBackMonth() const;
     void SetColorBackMonth(TColor c);
-    // These four are the font colours of the title labels themselves.
+    // The dot in the lower-left corner of a day that has a note.
+    [[nodiscard]] TColor ColorNoteMark() const;
+    void SetColorNoteMark(TColor c);
+    // These four are the font colours of the title labels themselves;
+    // ColorTitleToday also frames today's cell when another day is selected.
     [[nodiscard]] TColor ColorTitleToday() const;
     void SetColorTitleToday(TColor c);
     [[nodiscard]] TColor ColorTitleMonth() const;
@@ -142,6 +147,30 @@ class TChnCalendar : public QWidget
     // null pointer stands for the built-in rows.
     [[nodiscard]] std::shared_ptr<const OfficialSchedule> OfficialDays() const;
     void SetOfficialDays(std::shared_ptr<const OfficialSchedule> schedule);
+
+    // --- day notes ---------------------------------------------------------------
+    // The owner keeps the notes: days tells which days of a month have one
+    // (bit d for day d), firstLine gives a day's first line for the tooltip.
+    // Either may be empty. Assigning marks the shown month anew.
+    using TNoteDaysFunc = std::function<std::uint32_t(int year, int month)>;
+    using TNoteLineFunc = std::function<std::string(int year, int month, int day)>;
+    void SetNoteSource(TNoteDaysFunc days, TNoteLineFunc firstLine);
+    // The notes changed: the shown month's dots are set anew and the grid
+    // repaints; the date and the texts are left alone (no OnChange).
+    void NotesChanged();
+
+    // --- the day at a glance --------------------------------------------------------
+    // The tooltip of a day: DayFactLines of the date with the official days
+    // and the note's first line, one fact a line. Hovering a day cell shows it.
+    [[nodiscard]] QString DayToolTip(int year, int month, int day) const;
+    // The tooltip at a point of the day grid; empty outside the day cells.
+    [[nodiscard]] QString GridToolTip(QPoint gridPos) const;
+
+    // The name over a weekday column 1..7 (Sunday..Saturday) at the grid's
+    // present column width: the locale's long names when all seven fit, else
+    // its short ones, never cut with "…"; the one-character Chinese names in
+    // columns of 36 pixels or less.
+    [[nodiscard]] QString WeekdayHeader(int col) const;
 
     // --- background picture -----------------------------------------------------
     [[nodiscard]] const QImage& BackGround() const;

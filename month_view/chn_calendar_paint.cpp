@@ -3,6 +3,8 @@
 #include "annotations/day_serial.h"
 #include "month_view/painting.h"
 
+#include <QFontMetrics>
+#include <QLocale>
 #include <QPainter>
 
 #include <charconv>
@@ -201,18 +203,39 @@ void TChnCalendar::Private::PaintHeaderCell(int col, int w, int h, QPainter& c)
     if (col == 0)
         text = showWeekNum ? QStringLiteral("W") : QString();
     else if (col >= 1 && col <= 7)
-        text = WeekdayCaption(col, w - 2 > 36);
+        text = HeaderCaption(col, w - 2, q->font());
     TColor color = colorTitleWeek;
     if (col == 0)
         color = colorWeekNum;
     else if (col == 1 || col == 7)
         color = colorTitleWeekEnd;
     c.setPen(ToQColor(color));
-    DrawTextInRect(c, QRect(0, 0, w - 2, h), text,
-                   kDtSingleLine | kDtCenter | kDtTop | kDtEndEllipsis);
+    // A weekday name is never shortened with "…": HeaderCaption picks names
+    // that fit, and a name still too wide is clipped.
+    DrawTextInRect(c, QRect(0, 0, w - 2, h), text, kDtSingleLine | kDtCenter | kDtTop);
     HLine(c, 0, w, h - 4, weekLine);
     if (col == 0 && showWeekNum && showWeekNumLine)
         VLine(c, w - 1, 0, h, weekLine);
+}
+
+// The locale's long weekday names where the column is wider than 36 pixels
+// and all seven fit it, else its short names where they all fit (an English
+// locale's "Tuesday" does not fit a 41-pixel column, "Tue" does), else its
+// narrow ones; one form for the whole row. Narrower columns keep the
+// one-character Chinese names.
+QString TChnCalendar::Private::HeaderCaption(int col, int w, const QFont& font)
+{
+    if (w <= 36)
+        return WeekdayCaption(col, false);
+    const QFontMetrics metrics(font);
+    for (QLocale::FormatType format : {QLocale::LongFormat, QLocale::ShortFormat}) {
+        bool allFit = true;
+        for (int day = 1; day <= 7 && allFit; ++day)
+            allFit = metrics.horizontalAdvance(WeekdayCaption(day, true, format)) <= w;
+        if (allFit)
+            return WeekdayCaption(col, true, format);
+    }
+    return WeekdayCaption(col, true, QLocale::NarrowFormat);
 }
 
 // Column 0: the week number of the row, right of which a rule may run.
@@ -246,15 +269,31 @@ void TChnCalendar::Private::PaintTitleCell(int i, const TDayCell& cell, int w, i
                    align | kDtEndEllipsis | kDtWordEllipsis);
 }
 
-// A day of the month: the 休 / 班 badge, the day number over the lunar line,
-// each open to owner drawing, and the selection frame.
+// A day of the month: the 休 / 班 badge, the note dot, the day number over the
+// lunar line, each open to owner drawing, and the selection frame or, on
+// today's cell when another day is selected, today's frame.
 void TChnCalendar::Private::PaintDateCell(const TDayCell& cell, bool selected, bool showSelection,
                                           int w, int h, QPainter& c)
 {
     // The badge lies over the face and the selection gradient, under the two
     // lines (so no text is hidden) and under the selection frame.
     badges.Draw(c, w, q->devicePixelRatioF(), cell.Official);
+    // A day with a note: a small dot in the lower-left corner, clear of the
+    // badge (upper right), the centred lines and the one-pixel frames.
+    if (cell.HasNote) {
+        c.save();
+        c.setRenderHint(QPainter::Antialiasing);
+        c.setPen(Qt::NoPen);
+        c.setBrush(ToQColor(colorNoteMark));
+        c.drawEllipse(QRectF(3, h - 8, 5, 5));
+        c.restore();
+    }
 
+    const auto IsToday = [this](const TDayCell& day) {
+        const CivilDate today = DecodeDate(TChnCalendar::Now());
+        return day.Day == today.day && model.ShownMonth == today.month &&
+               model.ShownYear == today.year;
+    };
     QRect whole(0, 0, w, h);
     // Upper line: the day number at the bottom of the upper half.
     {
@@ -281,6 +320,8 @@ void TChnCalendar::Private::PaintDateCell(const TDayCell& cell, bool selected, b
                            kDtSingleLine | kDtCenter | kDtTop | kDtEndEllipsis);
             if (showSelection)
                 Outline(c, QRect(0, 0, w, h), ToQColor(colorSelectedFrame));
+            else if (!selected && IsToday(cell))
+                Outline(c, QRect(0, 0, w, h), ToQColor(todayLabel->FontColor()));
         }
     }
 }

@@ -58,6 +58,8 @@ struct TChnCalendar::Private {
     TColor colorBackMonth = kCalendarLook.ColorBackMonth;
     TColor colorTitleConstellation = kCalendarLook.ColorTitleConstellation;
     TColor colorTitleAnimalsYear = kCalendarLook.ColorTitleAnimalsYear;
+    TColor colorNoteMark = kCalendarLook.ColorNoteMark;
+    TNoteLineFunc noteLine;
 
     QFont fontDate = LookFont(kCalendarLook.FontDate);
     QFont fontCnDate = LookFont(kCalendarLook.FontCnDate);
@@ -96,6 +98,8 @@ struct TChnCalendar::Private {
     void PaintTitleCell(int i, const TDayCell& cell, int w, int h, QPainter& c);
     void PaintDateCell(const TDayCell& cell, bool selected, bool showSelection, int w, int h,
                        QPainter& c);
+    // Weekday captions that fit a header cell w pixels wide (see PaintHeaderCell).
+    static QString HeaderCaption(int col, int w, const QFont& font);
     void DrawWatermark(QPainter& p, const QRect& r, const QString& text, TColor color, int points);
 
     // chn_calendar_navigation.cpp

@@ -85,6 +85,7 @@ TARNEL_PROPERTY(TColor, ColorCnHolDay,           model.ColorCnHolDay,     Refill
 TARNEL_PROPERTY(TColor, ColorBackYear,           colorBackYear,           Face)
 TARNEL_PROPERTY(TColor, ColorBackMonth,          colorBackMonth,          Face)
 TARNEL_PROPERTY(TColor, ColorShowFrame,          colorShowFrame,          FaceIfFramed)
+TARNEL_PROPERTY(TColor, ColorNoteMark,           colorNoteMark,           Repaint)
 // clang-format on
 #undef TARNEL_PROPERTY
 
@@ -99,12 +100,22 @@ TARNEL_PROPERTY(TColor, ColorShowFrame,          colorShowFrame,          FaceIf
     }
 
 // clang-format off
-TARNEL_LABEL_COLOR(ColorTitleToday,    todayLabel)
 TARNEL_LABEL_COLOR(ColorTitleMonth,    monthLabel)
 TARNEL_LABEL_COLOR(ColorTitleYear,     yearLabel)
 TARNEL_LABEL_COLOR(ColorTitleSelected, dateTextLabel)
 // clang-format on
 #undef TARNEL_LABEL_COLOR
+
+// The "今天" link's colour also frames today's cell.
+TColor TChnCalendar::ColorTitleToday() const
+{
+    return d->todayLabel->FontColor();
+}
+void TChnCalendar::SetColorTitleToday(TColor c)
+{
+    d->todayLabel->SetFontColor(c);
+    d->RepaintGrid();
+}
 
 // ShowTitle: the spin controls show or hide, the grid takes the space under
 // the title or the whole control (and the year menu with it), is laid out
@@ -205,6 +216,7 @@ void ApplyCalendarLook(TChnCalendar& c, const TCalendarLook& look)
     c.SetColorTitleSelected(look.ColorTitleSelected);
     c.SetColorTitleConstellation(look.ColorTitleConstellation);
     c.SetColorTitleAnimalsYear(look.ColorTitleAnimalsYear);
+    c.SetColorNoteMark(look.ColorNoteMark);
     c.SetCenter(look.Center);
     c.SetAlphaBlend(look.AlphaBlend);
 }

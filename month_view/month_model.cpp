@@ -84,6 +84,7 @@ void TMonthModel::ClearCells()
         c.LunarDayText.clear();
         c.LunarText.clear();
         c.Official = DayKind::None;
+        c.HasNote = false;
         // Columns 1 (Sunday) and 7 (Saturday) keep pure red day numbers.
         c.DayColor = (i % 7 == 0 || i % 7 == 1) ? kPureRed : ColorDate;
     }
@@ -98,6 +99,7 @@ void TMonthModel::FillDays(double dateTime,
     const int n = GregorianDaysInMonth(sel.year, sel.month);
     ShownYear = sel.year;
     ShownMonth = sel.month;
+    const std::uint32_t noteDays = NoteDays ? NoteDays(sel.year, sel.month) : 0;
 
     for (int i = w; i <= w + n - 1; ++i) {
         const int d = i - w + 1;
@@ -109,6 +111,7 @@ void TMonthModel::FillDays(double dateTime,
         c.LunarMonthText = Annotation.LunarMonthName;
         c.LunarDayText = Annotation.LunarDayName;
         c.Official = Schedule->Lookup(sel.year, sel.month, d).kind;
+        c.HasNote = (noteDays >> d) & 1U;
 
         // The lunar line, lowest precedence first; each later rule overrides:
         //   lunar day name (or the month name, in red, on the first day)
@@ -168,6 +171,15 @@ void TMonthModel::MarkOfficialDays()
     for (int i = 1; i <= kLastDayCell; ++i) {
         TDayCell& c = Cells[i];
         c.Official = c.Valid ? Schedule->Lookup(ShownYear, ShownMonth, c.Day).kind : DayKind::None;
+    }
+}
+
+void TMonthModel::MarkNoteDays()
+{
+    const std::uint32_t noteDays = NoteDays && ShownYear != 0 ? NoteDays(ShownYear, ShownMonth) : 0;
+    for (int i = 1; i <= kLastDayCell; ++i) {
+        TDayCell& c = Cells[i];
+        c.HasNote = c.Valid && ((noteDays >> c.Day) & 1U);
     }
 }
 

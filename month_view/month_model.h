@@ -28,6 +28,7 @@ struct TDayCell {
     TColor DayColor = 0;
     TColor LunarColor = 0;
     DayKind Official = DayKind::None; // official rest day (休) or make-up working day (班)
+    bool HasNote = false;             // the owner keeps a note for the day
 };
 
 class TMonthModel
@@ -71,6 +72,10 @@ class TMonthModel
     // built-in rows unless a merged schedule is assigned. Never null.
     std::shared_ptr<const OfficialSchedule> Schedule = std::make_shared<const OfficialSchedule>();
 
+    // Which days of a month have a note: bit d set for day d. The owner keeps
+    // the notes; empty means no day has one.
+    std::function<std::uint32_t(int year, int month)> NoteDays;
+
     // Whether a Day serial lies in the years the calendar covers.
     [[nodiscard]] static bool InRange(double serial);
 
@@ -90,6 +95,9 @@ class TMonthModel
     // Marks the day cells of the shown month anew from Schedule, changing
     // nothing else (for a schedule that arrives while a month is shown).
     void MarkOfficialDays();
+    // Marks the day cells of the shown month anew from NoteDays, changing
+    // nothing else (for notes saved or deleted while a month is shown).
+    void MarkNoteDays();
 
     // The whole refill, for callers that need no grid: FillSelection,
     // ClearCells, FillDays. Returns false, changing nothing, for a date

@@ -118,14 +118,14 @@ void BlendPicture(QImage& target, QImage& source, QPoint offset, long long key, 
     }
 }
 
-QString WeekdayCaption(int column, bool longName)
+QString WeekdayCaption(int column, bool longName, QLocale::FormatType format)
 {
     if (column < 1 || column > 7)
         return {};
     if (longName) {
         // Column 1 is Sunday; the locale numbers Monday 1 .. Sunday 7.
         const int qtDay = column == 1 ? 7 : column - 1;
-        return QLocale::system().dayName(qtDay, QLocale::LongFormat);
+        return QLocale::system().dayName(qtDay, format);
     }
     static const char* const kShort[] = {"日", "一", "二", "三", "四", "五", "六"};
     return QString::fromUtf8(kShort[column - 1]);

@@ -6,6 +6,7 @@
 #include "platform/qt/color.h"
 
 #include <QImage>
+#include <QLocale>
 #include <QRect>
 #include <QString>
 
@@ -53,8 +54,10 @@ bool GradientFill(QPainter& p, const QRect& r, int steps, TColor from, TColor to
 // source pixel at (0, 0). Both images are converted to 24-bit RGB first.
 void BlendPicture(QImage& target, QImage& source, QPoint offset, long long key, int percentage);
 
-// Header text of a grid column 1..7 (Sunday..Saturday): the locale's long
-// weekday name, or the one-character Chinese name; empty for other columns.
-[[nodiscard]] QString WeekdayCaption(int column, bool longName);
+// Header text of a grid column 1..7 (Sunday..Saturday): the locale's weekday
+// name in the given form (long by default), or the one-character Chinese
+// name; empty for other columns.
+[[nodiscard]] QString WeekdayCaption(int column, bool longName,
+                                     QLocale::FormatType format = QLocale::LongFormat);
 
 } // namespace tarnel

@@ -1,5 +1,6 @@
 #include "app/communal/day_notes.h"
 
+#include "annotations/day_facts.h"
 #include "app/communal/communal.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/text_encoding.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
 namespace tarnel
 {
@@ -197,6 +199,40 @@ std::vector<DayNote> DayNotes::All() const
                std::tie(b.date.year, b.date.month, b.date.day);
     });
     return notes;
+}
+
+void DayNoteIndex::Reload(const DayNotes& notes)
+{
+    std::map<int, std::string> lines;
+    for (const DayNote& note : notes.All())
+        lines.emplace(note.date.year * 10000 + note.date.month * 100 + note.date.day,
+                      NoteFirstLine(note.text));
+    lines_ = std::move(lines);
+}
+
+void DayNoteIndex::Set(int year, int month, int day, std::string_view text)
+{
+    const int key = year * 10000 + month * 100 + day;
+    if (text.empty())
+        lines_.erase(key);
+    else
+        lines_[key] = NoteFirstLine(text);
+}
+
+std::uint32_t DayNoteIndex::DaysOfMonth(int year, int month) const
+{
+    std::uint32_t days = 0;
+    const int first = year * 10000 + month * 100;
+    for (auto it = lines_.lower_bound(first + 1); it != lines_.end() && it->first <= first + 31;
+         ++it)
+        days |= std::uint32_t(1) << (it->first - first);
+    return days;
+}
+
+std::string DayNoteIndex::FirstLine(int year, int month, int day) const
+{
+    const auto it = lines_.find(year * 10000 + month * 100 + day);
+    return it == lines_.end() ? std::string() : it->second;
 }
 
 } // namespace tarnel

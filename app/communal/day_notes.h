@@ -15,6 +15,8 @@
 
 #include "annotations/civil_date.h"
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +90,29 @@ class DayNotes
 
   private:
     std::string file_;
+};
+
+// Which dates have a note, and the first line of each, read from a notes file
+// in one pass; what the month view asks for every month it shows, so that a
+// month change costs no file access. Reload() after the file changed.
+class DayNoteIndex
+{
+  public:
+    // Reads every note of the file. Throws IniReadError as DayNotes::All;
+    // the index is then unchanged.
+    void Reload(const DayNotes& notes);
+    // Records one date's note as saved (an empty text removes the date).
+    void Set(int year, int month, int day, std::string_view text);
+
+    // Bit d is set for each day d of the month that has a note.
+    [[nodiscard]] std::uint32_t DaysOfMonth(int year, int month) const;
+    // The first line of the date's note (see NoteFirstLine), "" without one.
+    [[nodiscard]] std::string FirstLine(int year, int month, int day) const;
+    [[nodiscard]] std::size_t Size() const noexcept { return lines_.size(); }
+
+  private:
+    // Keyed by year * 10000 + month * 100 + day, so a month is one range.
+    std::map<int, std::string> lines_;
 };
 
 } // namespace tarnel

@@ -9,6 +9,7 @@
 #include "app/ical/ical_writer.h"
 #include "app/ui/application.h"
 #include "app/ui/banners.h"
+#include "app/ui/note_marks.h"
 #include "month_view/chn_calendar.h"
 #include "platform/qt/download_jobs.h"
 #include "platform/qt/draw_grid.h"
@@ -252,6 +253,13 @@ void TfrmAd::FormCreate(QObject*)
     // holidays.csv, until a show brings a newer file from the site.
     RunGuarded([this] { ChnCalendar1->SetOfficialDays(LoadOfficialSchedule()); });
 
+    // Days with a note get a dot and their note's first line in the tooltip.
+    NoteMarks = std::make_unique<TNoteMarks>(DayNotes().File());
+    NoteMarks->OnChange = [this] { ChnCalendar1->NotesChanged(); };
+    ChnCalendar1->SetNoteSource(
+        [this](int y, int m) { return NoteMarks->Index().DaysOfMonth(y, m); },
+        [this](int y, int m, int d) { return NoteMarks->Index().FirstLine(y, m, d); });
+
     // The second banner lies inside the memo, along its bottom, across the
     // full width of its text area; the text area ends above it, so every
     // line typed can be seen and scrolled to.
@@ -265,10 +273,11 @@ void TfrmAd::FormCreate(QObject*)
     // differs from the designed one, so the control loads today's note.
     // This runs while the window is built, outside the application's error
     // handler: a notes file that cannot be read is reported (once) and the
-    // window still opens.
+    // window still opens. The marks read the same file after the memo.
     RunGuarded([this] {
         ChnCalendar1->SetDateTime(TChnCalendar::Now());
         readconf();
+        NoteMarks->Reload();
     });
 }
 
@@ -335,8 +344,10 @@ void TfrmAd::SaveMemoIfChanged()
     const CivilDate date = DecodeDate(*FMemoDateTime);
     const DayNotes notes;
     const std::string text = Memo1->toPlainText().toStdString();
-    if (text != notes.Load(date.year, date.month, date.day))
+    if (text != notes.Load(date.year, date.month, date.day)) {
         notes.Save(date.year, date.month, date.day, text);
+        NoteMarks->Saved(date.year, date.month, date.day, text);
+    }
 }
 
 void TfrmAd::Button1Click(QObject*)
@@ -345,13 +356,16 @@ void TfrmAd::Button1Click(QObject*)
         throw std::runtime_error("This note is too long to edit in the window and was left "
                                  "unchanged; use tarnel-cal notes get/set to change it");
     const CivilDate date = SelectedDate(ChnCalendar1);
-    DayNotes().Save(date.year, date.month, date.day, Memo1->toPlainText().toStdString());
+    const std::string text = Memo1->toPlainText().toStdString();
+    DayNotes().Save(date.year, date.month, date.day, text);
+    NoteMarks->Saved(date.year, date.month, date.day, text);
 }
 
 void TfrmAd::DeleteNote()
 {
     const CivilDate date = SelectedDate(ChnCalendar1);
     DayNotes().Delete(date.year, date.month, date.day);
+    NoteMarks->Saved(date.year, date.month, date.day, {});
 }
 
 void TfrmAd::Button2Click(QObject*)

@@ -37,6 +37,8 @@ class TClockStatus;
 // site (SiteBaseAddress).
 inline constexpr const char* kProductEmail = "kf@tarnel.example";
 
+class TNoteMarks;
+
 class TfrmAd : public QWidget
 {
     Q_OBJECT
@@ -129,6 +131,8 @@ class TfrmAd : public QWidget
     std::unique_ptr<TBannerShowSteps> Banners;
     // The holiday schedule's download at each show.
     std::unique_ptr<TDownloadJobs> ScheduleDownloads;
+    // The dates with a note, which the calendar marks, following config.ini.
+    std::unique_ptr<TNoteMarks> NoteMarks;
     // The calendar's DateTime when the memo's note was loaded; none before
     // the first load.
     std::optional<double> FMemoDateTime;

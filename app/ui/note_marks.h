@@ -1,0 +1,49 @@
+// The notes the month view marks: an index of the dates that have a note,
+// kept current as the window saves and deletes notes and as another program
+// (tarnel-cal notes) changes config.ini while the window is open.
+#pragma once
+
+#include "app/communal/day_notes.h"
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+namespace tarnel
+{
+
+class TNoteMarks : public QObject
+{
+    Q_OBJECT
+  public:
+    // Watches the notes file at this path (it need not exist yet).
+    explicit TNoteMarks(std::string file, QObject* parent = nullptr);
+
+    [[nodiscard]] const DayNoteIndex& Index() const { return FIndex; }
+    // Reads the file again and raises OnChange. Throws IniReadError; the
+    // index is then unchanged.
+    void Reload();
+    // The window saved or deleted a note: the index follows at once, without
+    // waiting for the file's change to be noticed.
+    void Saved(int year, int month, int day, std::string_view text);
+
+    // After every change of the index.
+    std::function<void()> OnChange;
+    // A file change that cannot be read (reported by the owner).
+    std::function<void()> OnReadError;
+
+  private:
+    void Watch();
+
+    std::string FFile;
+    DayNoteIndex FIndex;
+    QFileSystemWatcher FWatcher;
+    // Changes come in bursts (a write is a new file renamed over the old):
+    // one reload after the burst.
+    QTimer FSettle;
+};
+
+} // namespace tarnel

@@ -1,0 +1,108 @@
+// Everything known of one day, one fact a line, as the month view's tooltip
+// and tarnel-cal day show it.
+#include "annotations/day_facts.h"
+#include "app/communal/day_notes.h"
+#include "tests/support/run_tool.h"
+#include "tests/support/scratch_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using tarnel::DayFactLines;
+using tarnel::OfficialSchedule;
+using Lines = std::vector<std::string>;
+
+TEST(DayFacts, EveryFactOfTheDayOnItsOwnLine)
+{
+    const OfficialSchedule builtIn;
+    struct Case {
+        int y, m, d;
+        Lines lines;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // A Gregorian and a lunar festival on one day, an official rest day.
+        {2010, 2, 14, {"2010年2月14日 星期日", "农历正月初一 庚寅年", "庚寅年 戊寅月 乙未日 属虎",
+                       "星座：宝瓶座", "公历节日：情人节", "农历节日：春节", "休（放假）：春节"}},
+        // A leap month's first day.
+        {2020, 5, 23, {"2020年5月23日 星期六", "农历闰四初一 庚子年", "庚子年 辛巳月 丙寅日 属鼠",
+                       "星座：双子座"}},
+        // 立春 in the lunar year before: the stem-branch year turns, the lunar
+        // year name does not; the term's clock time on UTC+8.
+        {2026, 2, 4, {"2026年2月4日 星期三", "农历腊月十七 乙巳年", "丙午年 己丑月 己酉日 属蛇",
+                      "星座：宝瓶座", "节气：立春 04:04"}},
+        // A make-up working day.
+        {2026, 2, 14, {"2026年2月14日 星期六", "农历腊月廿七 乙巳年", "丙午年 庚寅月 己未日 属蛇",
+                       "星座：宝瓶座", "公历节日：情人节", "班（上班）：春节"}},
+        // Before 1949 the era text.
+        {1937, 7, 7, {"1937年7月7日 星期三", "农历五月廿九 丁丑年", "丁丑年 丙午月 乙未日 属牛",
+                      "星座：巨蟹座", "节气：小暑 21:44", "[近、现代]中华民国  民国26年"}},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(DayFactLines(c.y, c.m, c.d, builtIn), c.lines) << c.y << "-" << c.m << "-" << c.d;
+
+    // The note's line comes last; dates the calendar does not cover give nothing.
+    EXPECT_EQ(DayFactLines(2020, 5, 23, builtIn, "看牙医").back(), "记事：看牙医");
+    for (const auto& [y, m, d] : {std::tuple{2023, 2, 29}, {2101, 1, 1}, {0, 1, 1}, {2000, 13, 1}})
+        EXPECT_TRUE(DayFactLines(y, m, d, builtIn).empty()) << y << "-" << m << "-" << d;
+}
+
+TEST(DayFacts, NoteFirstLineIsTheFirstLineWithTextCutByCharacters)
+{
+    using tarnel::NoteFirstLine;
+    EXPECT_EQ(NoteFirstLine("会议\n带上报告"), "会议");
+    EXPECT_EQ(NoteFirstLine("\r\n\n第二行\r\n"), "第二行");
+    EXPECT_EQ(NoteFirstLine(""), "");
+    EXPECT_EQ(NoteFirstLine("一二三四五", 3), "一二三…"); // whole characters, not bytes
+    EXPECT_EQ(NoteFirstLine("一二三", 3), "一二三");
+}
+
+TEST(DayFacts, TarnelCalDayPrintsTheSameLinesWithTheNote)
+{
+    const tarnel::testing::TempFolder folder; // no local holiday schedule
+    const std::string notesFile = folder.File("config.ini");
+    tarnel::DayNotes(notesFile).Save(2010, 2, 14, "\n回家过年\n带礼物");
+    const tarnel::testing::ToolRun run = tarnel::testing::RunTarnelCal(
+        {"day", "2010", "2", "14", "--file", notesFile}, "",
+        {{"TARNEL_DATA_DIR", folder.Folder()}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string expected;
+    for (const std::string& line : DayFactLines(2010, 2, 14, OfficialSchedule(), "回家过年"))
+        expected += line + "\n";
+    EXPECT_EQ(run.out, expected);
+
+    const tarnel::testing::ToolRun bad = tarnel::testing::RunTarnelCal({"day", "2023", "2", "29"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("not a date"), std::string::npos) << bad.err;
+}
+
+TEST(DayNoteIndex, MarksTheDaysOfAMonthAndFollowsSaves)
+{
+    const tarnel::testing::TempFolder folder;
+    const tarnel::DayNotes notes(folder.File("config.ini"));
+    notes.Save(2024, 2, 1, "一");
+    notes.Save(2024, 2, 29, "二\n第二行");
+    notes.Save(2024, 3, 1, "三");
+    notes.Save(2024, 2, 10, "删掉");
+    notes.Delete(2024, 2, 10);
+    tarnel::DayNoteIndex index;
+    index.Reload(notes);
+    EXPECT_EQ(index.Size(), 3u);
+    EXPECT_EQ(index.DaysOfMonth(2024, 2), (1u << 1) | (1u << 29));
+    EXPECT_EQ(index.DaysOfMonth(2024, 3), 1u << 1);
+    EXPECT_EQ(index.DaysOfMonth(2024, 4), 0u);
+    EXPECT_EQ(index.FirstLine(2024, 2, 29), "二");
+    index.Set(2024, 2, 29, "");
+    index.Set(2024, 4, 30, "新的");
+    EXPECT_EQ(index.DaysOfMonth(2024, 2), 1u << 1);
+    EXPECT_EQ(index.DaysOfMonth(2024, 4), 1u << 30);
+    EXPECT_EQ(index.FirstLine(2024, 2, 29), "");
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+// The calendar marks the days that have a note: the window's own saves and
+// deletes show at once, and notes changed by tarnel-cal while the window is
+// open show as soon as the file's change is noticed.
+#include "annotations/day_serial.h"
+#include "app/ui/application.h"
+#include "app/ui/unit1.h"
+#include "month_view/chn_calendar.h"
+#include "platform/qt/draw_grid.h"
+#include "tests/app/window/offscreen_screen.h"
+#include "tests/support/run_tool.h"
+
+#include <QHelpEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+
+using namespace tarnel;
+
+class NoteMarksTest : public QObject
+{
+    Q_OBJECT
+  private Q_SLOTS:
+    void init()
+    {
+        folder_ = std::make_unique<QTemporaryDir>();
+        qputenv("TARNEL_DATA_DIR", folder_->path().toLocal8Bit());
+        SetErrorPresenter([](const QString& caption, const QString& text) {
+            QFAIL(qPrintable(caption + ": " + text));
+        });
+    }
+    void cleanup()
+    {
+        SetErrorPresenter({});
+        folder_.reset();
+    }
+
+    void savesDeletesAndTheTerminalToolMoveTheDots()
+    {
+        TfrmAd window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TChnCalendar* cal = window.ChnCalendar1;
+        cal->SetDateTime(EncodeDate(2024, 2, 10));
+        const auto hasNote = [&](int day) {
+            for (int i = 1; i <= TMonthModel::kLastDayCell; ++i)
+                if (cal->Model().Cells[i].Valid && cal->Model().Cells[i].Day == day)
+                    return cal->Model().Cells[i].HasNote;
+            return false;
+        };
+        QVERIFY(!hasNote(10));
+
+        // The window's own save and delete.
+        QTest::keyClicks(window.Memo1, QStringLiteral("pay the rent"));
+        QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QVERIFY(hasNote(10));
+        QTest::mouseClick(window.Button2, Qt::LeftButton);
+        QVERIFY(!hasNote(10));
+
+        // tarnel-cal on the same file while the window is open; the file is
+        // replaced each time, so the second and third change must be seen too.
+        const std::vector<testing::EnvChange> env{
+            {"TARNEL_DATA_DIR", folder_->path().toStdString() + "/"}};
+        auto run = testing::RunTarnelCal({"notes", "set", "20240214"}, "情人节晚餐\n订位", env);
+        QCOMPARE(run.status, 0);
+        QTRY_VERIFY(hasNote(14));
+        run = testing::RunTarnelCal({"notes", "set", "20240220"}, "体检", env);
+        QCOMPARE(run.status, 0);
+        QTRY_VERIFY(hasNote(20));
+        run = testing::RunTarnelCal({"notes", "delete", "20240214"}, "", env);
+        QCOMPARE(run.status, 0);
+        QTRY_VERIFY(!hasNote(14));
+        QVERIFY(hasNote(20));
+
+        // The tooltip over the 20th ends with the note's first line.
+        TDrawGrid* grid = cal->DayGrid();
+        QPoint p;
+        for (int i = 1; i <= TMonthModel::kLastDayCell; ++i)
+            if (cal->Model().Cells[i].Day == 20 && cal->Model().Cells[i].Valid)
+                p = grid->CellRect(TMonthModel::ColOfCell(i), TMonthModel::RowOfCell(i)).center();
+        QTest::mouseMove(grid, p);
+        QHelpEvent help(QEvent::ToolTip, p, grid->mapToGlobal(p));
+        QApplication::sendEvent(grid, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().endsWith(QStringLiteral("\n记事：体检")),
+                 qPrintable(QToolTip::text()));
+    }
+
+  private:
+    std::unique_ptr<QTemporaryDir> folder_;
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("TARNEL_SITE_BASE", "http://127.0.0.1:1/");
+    QTemporaryDir screens;
+    tarnel::testing::UseOffscreenScreen(screens, 1920, 1080);
+    TApplication app(argc, argv);
+    NoteMarksTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "note_marks_test.moc"
