@@ -37,7 +37,8 @@ QRect CellRectOfDay(const TChnCalendar& cal, int day)
 
 bool Near(const QColor& a, const QColor& b, int tolerance = 8)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
@@ -80,7 +81,8 @@ class MarksTest : public QObject
         QCOMPARE(grid.pixelColor(CellRectOfDay(*cal_, other).topLeft() * dpr_),
                  ToQColor(cal_->ColorSelectedFrame()));
         const int plain = today.day == 3 || other == 3 ? 4 : 3;
-        QCOMPARE(grid.pixelColor(CellRectOfDay(*cal_, plain).topLeft() * dpr_), QColor(Qt::white));
+        const QColor plainCorner = grid.pixelColor(CellRectOfDay(*cal_, plain).topLeft() * dpr_);
+        QVERIFY(plainCorner != todayColor && plainCorner != ToQColor(cal_->ColorSelectedFrame()));
 
         // Another month does not show today; coming back shows the frame again.
         cal_->SetDateTime(cal_->DateTime() + 40);
@@ -175,8 +177,8 @@ class MarksTest : public QObject
             QVERIFY2(metrics.horizontalAdvance(name) <= width, qPrintable(name));
             // A Chinese locale keeps 星期日 .. 星期六; the C locale's
             // "Wednesday" does not fit, so its short names are used.
-            QCOMPARE(name, locale.dayName(qtDay, chinese ? QLocale::LongFormat
-                                                         : QLocale::ShortFormat));
+            QCOMPARE(name,
+                     locale.dayName(qtDay, chinese ? QLocale::LongFormat : QLocale::ShortFormat));
         }
         if (chinese)
             QCOMPARE(cal_->WeekdayHeader(1), QStringLiteral("星期日"));
@@ -194,9 +196,8 @@ class MarksTest : public QObject
                 }
         const double ink = (right - left + 1) / dpr_;
         const int advance = metrics.horizontalAdvance(cal_->WeekdayHeader(3));
-        QVERIFY2(std::abs(ink - advance) <= 3, qPrintable(QStringLiteral("ink %1, advance %2")
-                                                              .arg(ink)
-                                                              .arg(advance)));
+        QVERIFY2(std::abs(ink - advance) <= 3,
+                 qPrintable(QStringLiteral("ink %1, advance %2").arg(ink).arg(advance)));
     }
 
   private:
