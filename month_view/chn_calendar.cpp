@@ -255,7 +255,7 @@ QString TChnCalendar::GridToolTip(QPoint gridPos) const
 
 QString TChnCalendar::WeekdayHeader(int col) const
 {
-    return Private::HeaderCaption(col, d->dayGrid->ColWidth(col) - 2, font());
+    return d->HeaderCaption(col, d->dayGrid->ColWidth(col) - 2, font());
 }
 
 // ---------------------------------------------------------------------------

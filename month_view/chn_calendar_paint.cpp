@@ -139,6 +139,16 @@ void TChnCalendar::paintEvent(QPaintEvent*)
 // ---------------------------------------------------------------------------
 // Cells
 
+CivilDate TChnCalendar::Private::Today()
+{
+    // Read the clock at most once a second, not once for every cell painted.
+    if (!todayRead.isValid() || todayRead.elapsed() >= 1000) {
+        today = DecodeDate(TChnCalendar::Now());
+        todayRead.start();
+    }
+    return today;
+}
+
 void TChnCalendar::Private::DrawDayCell(int col, int row, QRect R, TGridDrawState state,
                                         QPainter& gridCanvas)
 {
@@ -227,15 +237,24 @@ QString TChnCalendar::Private::HeaderCaption(int col, int w, const QFont& font)
 {
     if (w <= 36)
         return WeekdayCaption(col, false);
-    const QFontMetrics metrics(font);
-    for (QLocale::FormatType format : {QLocale::LongFormat, QLocale::ShortFormat}) {
-        bool allFit = true;
-        for (int day = 1; day <= 7 && allFit; ++day)
-            allFit = metrics.horizontalAdvance(WeekdayCaption(day, true, format)) <= w;
-        if (allFit)
-            return WeekdayCaption(col, true, format);
+    // The form depends only on the width and the font: measured once for
+    // them, not for every header cell painted.
+    if (w != headerWidth || font != headerFont) {
+        const QFontMetrics metrics(font);
+        headerFormat = QLocale::NarrowFormat;
+        for (QLocale::FormatType format : {QLocale::LongFormat, QLocale::ShortFormat}) {
+            bool allFit = true;
+            for (int day = 1; day <= 7 && allFit; ++day)
+                allFit = metrics.horizontalAdvance(WeekdayCaption(day, true, format)) <= w;
+            if (allFit) {
+                headerFormat = format;
+                break;
+            }
+        }
+        headerWidth = w;
+        headerFont = font;
     }
-    return WeekdayCaption(col, true, QLocale::NarrowFormat);
+    return WeekdayCaption(col, true, headerFormat);
 }
 
 // Column 0: the week number of the row, right of which a rule may run.
@@ -290,7 +309,7 @@ void TChnCalendar::Private::PaintDateCell(const TDayCell& cell, bool selected, b
     }
 
     const auto IsToday = [this](const TDayCell& day) {
-        const CivilDate today = DecodeDate(TChnCalendar::Now());
+        const CivilDate today = Today();
         return day.Day == today.day && model.ShownMonth == today.month &&
                model.ShownYear == today.year;
     };

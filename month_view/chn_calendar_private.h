@@ -5,6 +5,7 @@
 //   chn_calendar_navigation.cpp  cell selection, spin controls, today, menus
 #pragma once
 
+#include "annotations/civil_date.h"
 #include "month_view/chn_calendar.h"
 #include "month_view/official_badge.h"
 #include "month_view/title_label.h"
@@ -12,6 +13,8 @@
 #include "platform/qt/fonts.h"
 #include "platform/qt/up_down.h"
 
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QMenu>
 
 #include <string>
@@ -60,6 +63,8 @@ struct TChnCalendar::Private {
     TColor colorTitleAnimalsYear = kCalendarLook.ColorTitleAnimalsYear;
     TColor colorNoteMark = kCalendarLook.ColorNoteMark;
     TNoteLineFunc noteLine;
+    CivilDate today;
+    QElapsedTimer todayRead;
 
     QFont fontDate = LookFont(kCalendarLook.FontDate);
     QFont fontCnDate = LookFont(kCalendarLook.FontCnDate);
@@ -98,8 +103,13 @@ struct TChnCalendar::Private {
     void PaintTitleCell(int i, const TDayCell& cell, int w, int h, QPainter& c);
     void PaintDateCell(const TDayCell& cell, bool selected, bool showSelection, int w, int h,
                        QPainter& c);
+    // Today's date, for today's frame.
+    CivilDate Today();
     // Weekday captions that fit a header cell w pixels wide (see PaintHeaderCell).
-    static QString HeaderCaption(int col, int w, const QFont& font);
+    QString HeaderCaption(int col, int w, const QFont& font);
+    int headerWidth = -1;
+    QFont headerFont;
+    QLocale::FormatType headerFormat = QLocale::LongFormat;
     void DrawWatermark(QPainter& p, const QRect& r, const QString& text, TColor color, int points);
 
     // chn_calendar_navigation.cpp

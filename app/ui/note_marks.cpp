@@ -8,8 +8,7 @@
 namespace tarnel
 {
 
-TNoteMarks::TNoteMarks(std::string file, QObject* parent)
-    : QObject(parent), FFile(std::move(file))
+TNoteMarks::TNoteMarks(std::string file, QObject* parent) : QObject(parent), FFile(std::move(file))
 {
     FSettle.setSingleShot(true);
     FSettle.setInterval(50);

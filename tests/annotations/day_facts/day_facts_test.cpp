@@ -68,9 +68,9 @@ TEST(DayFacts, TarnelCalDayPrintsTheSameLinesWithTheNote)
     const tarnel::testing::TempFolder folder; // no local holiday schedule
     const std::string notesFile = folder.File("config.ini");
     tarnel::DayNotes(notesFile).Save(2010, 2, 14, "\n回家过年\n带礼物");
-    const tarnel::testing::ToolRun run = tarnel::testing::RunTarnelCal(
-        {"day", "2010", "2", "14", "--file", notesFile}, "",
-        {{"TARNEL_DATA_DIR", folder.Folder()}});
+    const tarnel::testing::ToolRun run =
+        tarnel::testing::RunTarnelCal({"day", "2010", "2", "14", "--file", notesFile}, "",
+                                      {{"TARNEL_DATA_DIR", folder.Folder()}});
     EXPECT_EQ(run.status, 0) << run.err;
     std::string expected;
     for (const std::string& line : DayFactLines(2010, 2, 14, OfficialSchedule(), "回家过年"))
