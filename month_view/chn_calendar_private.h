@@ -14,6 +14,9 @@
 
 #include <QMenu>
 
+class QKeyEvent;
+class QWheelEvent;
+
 #include <string>
 
 namespace tarnel
@@ -45,6 +48,7 @@ struct TChnCalendar::Private {
     bool windowCreated = false;
     bool menusBuilt = false;
     bool gridHasYearMenu = false;
+    int wheelRemainder = 0; // eighths of a degree short of a notch
 
     TColor colorTitleWeekLine = kCalendarLook.ColorTitleWeekLine;
     TColor colorTitleWeekEnd = kCalendarLook.ColorTitleWeekEnd;
@@ -102,6 +106,11 @@ struct TChnCalendar::Private {
     void SelectDayCell(int col, int row, bool& canSelect);
     void GridClick();
     void GoToDay(int year, int month, int day);
+    void GoToMonthEdge(bool last);
+    // PageUp/PageDown (a month), Ctrl+PageUp/PageDown (a year), Home/End (the
+    // month's first and last day) on the grid; false for any other key.
+    bool GridKey(const QKeyEvent& event);
+    void GridWheel(const QWheelEvent& event);
     void BuildMenus();
 };
 

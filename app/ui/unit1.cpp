@@ -3,6 +3,7 @@
 #include "annotations/day_serial.h"
 #include "app/communal/communal.h"
 #include "app/communal/day_notes.h"
+#include "app/communal/day_summary.h"
 #include "app/communal/official_schedule.h"
 #include "app/communal/promotion.h"
 #include "app/ical/calendar_events.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -90,6 +92,15 @@ void TfrmAd::CreateComponents()
     SkinForm1->SetShowIcon(false);
     SkinForm1->SetUseDefaultSysMenu(true);
     SkinForm1->SetAlphaBlend(false);
+    // Minimising to the tray shows today's summary on the icon, as
+    // tarnel-cal prints it, with the rest and working days the month shows.
+    SkinForm1->TrayToolTip = [this] {
+        const QDate today = QDate::currentDate();
+        return QString::fromStdString(
+            DaySummary(today.year(), today.month(), today.day(), *ChnCalendar1->OfficialDays()));
+    };
+    // The tray icon and the task bar show the program's icon.
+    setWindowIcon(ProgramIcon());
     QFont captionFont(QStringLiteral("Arial"));
     captionFont.setPixelSize(14);
     captionFont.setBold(true);

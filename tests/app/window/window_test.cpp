@@ -25,10 +25,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <memory>
 #include <stdexcept>
@@ -246,6 +248,10 @@ class WindowTest : public QObject
         QTest::newRow("month spin arrow") << "spin" << QDate(2012, 5, 22);
         QTest::newRow("month menu") << "menu" << QDate(2012, 6, 22);
         QTest::newRow("今天") << "today" << today;
+        QTest::newRow("PageDown") << "PgDn" << QDate(2012, 5, 22);
+        QTest::newRow("Ctrl+PageUp") << "^PgUp" << QDate(2011, 4, 22);
+        QTest::newRow("End") << "End" << QDate(2012, 4, 30);
+        QTest::newRow("wheel up") << "wheel" << QDate(2012, 3, 22);
     }
     void typedTextIsSavedBeforeTheDateChanges()
     {
@@ -279,6 +285,17 @@ class WindowTest : public QObject
                     june = a;
             QVERIFY(june);
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(june).center());
+        } else if (move == "PgDn") {
+            QTest::keyClick(cal->DayGrid(), Qt::Key_PageDown);
+        } else if (move == "^PgUp") {
+            QTest::keyClick(cal->DayGrid(), Qt::Key_PageUp, Qt::ControlModifier);
+        } else if (move == "End") {
+            QTest::keyClick(cal->DayGrid(), Qt::Key_End);
+        } else if (move == "wheel") {
+            const QPoint at = cal->DayGrid()->CellRect(3, 3).center();
+            QWheelEvent wheel(at, cal->DayGrid()->mapToGlobal(at), {}, {0, 120}, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(cal->DayGrid(), &wheel);
         } else {
             QTest::mouseClick(cal->TodayLabel(), Qt::LeftButton);
         }
@@ -545,13 +562,17 @@ class WindowTest : public QObject
         QTRY_VERIFY(window->isMaximized());
         window->showNormal();
 
-        // Minimise and minimise-to-tray both minimise to the task bar.
+        // Without a notification area to hide in, minimise-to-tray minimises
+        // to the task bar as minimise does.
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("this platform has a system tray; the tray test covers it");
         for (auto kind : {TCaptionButton::Minimize, TCaptionButton::Tray}) {
             QTest::mouseClick(frame->CaptionButton(kind), Qt::LeftButton);
             QTRY_VERIFY(window->isMinimized());
             window->showNormal();
             QTRY_VERIFY(!window->isMinimized());
         }
+        QCOMPARE(frame->TrayIcon(), nullptr);
     }
 
     void errorBoxTextAddsAFullStopAfterLaterCharacters_data()
