@@ -27,6 +27,13 @@ inline QString Q(const std::string& s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
+// Where the grid lies in a control of w x h pixels that shows its title:
+// below the title strip, above the date line.
+inline QRect TitledGridRect(int w, int h)
+{
+    return {8, 40, w - 15, h - 67};
+}
+
 struct TChnCalendar::Private {
     TChnCalendar* q = nullptr;
     TMonthModel model;

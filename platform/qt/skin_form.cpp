@@ -410,6 +410,9 @@ void TSkinForm::ToggleRollUp()
         if (form_->isMaximized())
             form_->showNormal();
         unrolledHeight_ = form_->height();
+        // A window's smallest height is that of its content, which is hidden.
+        unrolledMinHeight_ = form_->minimumHeight();
+        form_->setMinimumHeight(0);
         rolledUp_ = true;
         client_->hide();
         form_->layout()->activate();
@@ -419,6 +422,7 @@ void TSkinForm::ToggleRollUp()
     } else {
         rolledUp_ = false;
         form_->setMaximumHeight(QWIDGETSIZE_MAX);
+        form_->setMinimumHeight(unrolledMinHeight_);
         client_->show();
         form_->layout()->activate();
         form_->resize(form_->width(), std::max(unrolledHeight_, form_->minimumHeight()));

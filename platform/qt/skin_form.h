@@ -143,6 +143,7 @@ class TSkinForm : public QObject
     QTimer* trayToolTipTimer_ = nullptr;
     void UpdateTrayToolTip();
     int unrolledHeight_ = 0;
+    int unrolledMinHeight_ = 0;
 
     // A drag of the caption or the border that the window system did not take.
     enum class Drag { None, Move, Resize };

@@ -92,8 +92,8 @@ class WindowTrayTest : public QObject
         const testing::ToolRun today = testing::RunTarnelCal({});
         QCOMPARE(today.status, 0);
         QCOMPARE(tray->toolTip() + QLatin1Char('\n'), QString::fromStdString(today.out));
-        QVERIFY(tray->toolTip().startsWith(QDate::currentDate().toString(
-            QStringLiteral("yyyy年M月d日"))));
+        QVERIFY(tray->toolTip().startsWith(
+            QDate::currentDate().toString(QStringLiteral("yyyy年M月d日"))));
 
         // The host has placed the icon; a click on it shows the window again.
         QTRY_VERIFY(!tray->geometry().isEmpty());
