@@ -8,7 +8,9 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <initializer_list>
 
@@ -400,6 +402,14 @@ bool TChnCalendar::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Leave && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->parentWidget() == this)
         d->mousePressed = false;
+    // The grid's own keys move within the month; these move by months.
+    if (watched == d->dayGrid && event->type() == QEvent::KeyPress &&
+        d->GridKey(*static_cast<QKeyEvent*>(event)))
+        return true;
+    if (watched == d->dayGrid && event->type() == QEvent::Wheel) {
+        d->GridWheel(*static_cast<QWheelEvent*>(event));
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -220,6 +220,11 @@ class TChnCalendar : public QWidget
     void YearUpDownClick();
     void MonthItemClick(int tag);
     void YearItemClick(int tag);
+    // Moves the date by whole months (negative: earlier), keeping the day of
+    // month where the target month has it (else its last day), as the spin
+    // controls do; a step out of the years 1..2100 changes nothing. The grid
+    // steps by it at PageUp/PageDown (12 with Ctrl) and the mouse wheel.
+    void StepMonths(int months);
 
     // The local date and time now, as a Day serial.
     [[nodiscard]] static double Now();

@@ -3,7 +3,9 @@
 #include "annotations/day_serial.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -89,6 +91,69 @@ void TChnCalendar::MonthUpDownClick()
     d->yearUpDown->SetPosition(std::int16_t(y));
     d->monthUpDown->SetPosition(std::int16_t(m));
     d->GoToDay(y, m, c.day);
+}
+
+void TChnCalendar::StepMonths(int months)
+{
+    const CivilDate c = DecodeDate(d->dateTime);
+    // Months counted from January of year 0, so the step crosses year ends.
+    const long index = long(c.year) * 12 + (c.month - 1) + months;
+    const long y = index >= 0 ? index / 12 : (index - 11) / 12;
+    const int m = int(index - y * 12) + 1;
+    // Like a spin arrow at the end of the years the control shows: no move.
+    if (y < TMonthModel::kMinYear || y > TMonthModel::kMaxYear)
+        return;
+    d->GoToDay(int(y), m, c.day);
+}
+
+void TChnCalendar::Private::GoToMonthEdge(bool last)
+{
+    const CivilDate c = DecodeDate(dateTime);
+    GoToDay(c.year, c.month, last ? GregorianDaysInMonth(c.year, c.month) : 1);
+}
+
+bool TChnCalendar::Private::GridKey(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers mods =
+        event.modifiers() &
+        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool ctrl = mods == Qt::ControlModifier;
+    if (mods != Qt::NoModifier && !ctrl)
+        return false;
+    switch (event.key()) {
+    case Qt::Key_PageUp:
+        q->StepMonths(ctrl ? -12 : -1);
+        return true;
+    case Qt::Key_PageDown:
+        q->StepMonths(ctrl ? 12 : 1);
+        return true;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (ctrl)
+            return false;
+        GoToMonthEdge(event.key() == Qt::Key_End);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TChnCalendar::Private::GridWheel(const QWheelEvent& event)
+{
+    // One month per notch of 120 eighths of a degree; the finer steps of a
+    // touch pad add up until they make a notch. Turning down (towards the
+    // user, a negative delta) goes to later months, as scrolling down a list.
+    const int delta = event.angleDelta().y();
+    if (delta == 0)
+        return;
+    if ((wheelRemainder > 0) != (delta > 0))
+        wheelRemainder = 0; // a change of direction starts afresh
+    wheelRemainder += delta;
+    const int notches = wheelRemainder / 120;
+    if (notches == 0)
+        return;
+    wheelRemainder -= notches * 120;
+    q->StepMonths(-notches);
 }
 
 void TChnCalendar::YearUpDownClick()

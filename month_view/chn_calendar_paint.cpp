@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QPainter>
 
+#include <algorithm>
 #include <charconv>
 
 namespace tarnel
@@ -89,8 +90,15 @@ void TChnCalendar::RebuildFace()
             // bottom coordinate, moved 6 pixels down; the month the rest.
             const QRect yearRect(left, top + 6, right - left, bottom / 2 - top);
             const QRect monthRect(left, bottom / 2, right - left, bottom - bottom / 2);
-            d->DrawWatermark(p, yearRect, QString::number(c.year), d->colorBackYear, 48);
-            d->DrawWatermark(p, monthRect, QString::number(c.month), d->colorBackMonth, 90);
+            // The digits have their designed sizes up to the grid of the
+            // designed control, and grow with a larger grid.
+            const QSize designed = TitledGridRect(kCalendarLook.Width, kCalendarLook.Height).size();
+            const double scale = std::max(1.0, std::min(double(g.width()) / designed.width(),
+                                                        double(g.height()) / designed.height()));
+            d->DrawWatermark(p, yearRect, QString::number(c.year), d->colorBackYear,
+                             int(48 * scale));
+            d->DrawWatermark(p, monthRect, QString::number(c.month), d->colorBackMonth,
+                             int(90 * scale));
         }
     }
 

@@ -17,6 +17,9 @@
 #include <QLocale>
 #include <QMenu>
 
+class QKeyEvent;
+class QWheelEvent;
+
 #include <string>
 
 namespace tarnel
@@ -25,6 +28,13 @@ namespace tarnel
 inline QString Q(const std::string& s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// Where the grid lies in a control of w x h pixels that shows its title:
+// below the title strip, above the date line.
+inline QRect TitledGridRect(int w, int h)
+{
+    return {8, 40, w - 15, h - 67};
 }
 
 struct TChnCalendar::Private {
@@ -48,6 +58,7 @@ struct TChnCalendar::Private {
     bool windowCreated = false;
     bool menusBuilt = false;
     bool gridHasYearMenu = false;
+    int wheelRemainder = 0; // eighths of a degree short of a notch
 
     TColor colorTitleWeekLine = kCalendarLook.ColorTitleWeekLine;
     TColor colorTitleWeekEnd = kCalendarLook.ColorTitleWeekEnd;
@@ -116,6 +127,11 @@ struct TChnCalendar::Private {
     void SelectDayCell(int col, int row, bool& canSelect);
     void GridClick();
     void GoToDay(int year, int month, int day);
+    void GoToMonthEdge(bool last);
+    // PageUp/PageDown (a month), Ctrl+PageUp/PageDown (a year), Home/End (the
+    // month's first and last day) on the grid; false for any other key.
+    bool GridKey(const QKeyEvent& event);
+    void GridWheel(const QWheelEvent& event);
     void BuildMenus();
 };
 

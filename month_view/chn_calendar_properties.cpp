@@ -130,7 +130,7 @@ void TChnCalendar::SetShowTitle(bool value)
     d->monthUpDown->setVisible(value);
     d->yearUpDown->setVisible(value);
     if (value) {
-        d->dayGrid->setGeometry(8, 40, width() - 15, height() - 67);
+        d->dayGrid->setGeometry(TitledGridRect(width(), height()));
         d->gridHasYearMenu = false;
     } else {
         d->dayGrid->setGeometry(2, 2, width() - 4, height() - 4);

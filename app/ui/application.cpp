@@ -10,7 +10,11 @@
 // only when referenced.
 static void InitAppResources()
 {
-    Q_INIT_RESOURCE(app);
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(app);
+        return true;
+    }();
+    (void)registered;
 }
 
 namespace tarnel
@@ -46,8 +50,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationVersion(QStringLiteral(TARNEL_VERSION));
     // The task bar entry's icon (the caption shows none), and the desktop
     // entry the window belongs to.
-    InitAppResources();
-    setWindowIcon(QIcon(QStringLiteral(":/tarnel/app/icon.svg")));
+    setWindowIcon(ProgramIcon());
     setDesktopFileName(QStringLiteral("org.tarnel.calendar"));
     // The window's fonts are named as on the system the design was made on.
     RegisterFontSubstitutions();
@@ -61,6 +64,12 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         ShowCurrentException();
         return false;
     }
+}
+
+QIcon ProgramIcon()
+{
+    InitAppResources();
+    return QIcon(QStringLiteral(":/tarnel/app/icon.svg"));
 }
 
 QString ApplicationTitle()

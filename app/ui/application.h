@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 
 #include <exception>
 #include <functional>
@@ -23,6 +24,9 @@ class TApplication : public QApplication
     // not end the program.
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// The program's icon (the one its desktop entry installs).
+[[nodiscard]] QIcon ProgramIcon();
 
 // The application title: the executable's file name without its extension.
 [[nodiscard]] QString ApplicationTitle();

@@ -3,6 +3,7 @@
 #include "annotations/day_serial.h"
 #include "app/communal/communal.h"
 #include "app/communal/day_notes.h"
+#include "app/communal/day_summary.h"
 #include "app/communal/official_schedule.h"
 #include "app/communal/promotion.h"
 #include "app/ical/calendar_events.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -49,6 +51,15 @@ namespace
 {
 
 constexpr QSize kClientSize{681, 444};
+// The notes panel's designed width, the memo's designed height, and what lies
+// below the memo in the panel: the buttons (their tops 57 pixels below the
+// memo) and the banner's room down to the border.
+constexpr int kNotesWidth = 328;
+constexpr int kMemoHeight = 169;
+constexpr int kBelowMemo = 192;
+constexpr QPoint kButton1Place{77, 240};
+constexpr QPoint kButton2Place{197, 240};
+constexpr int kPanelDesignedHeight = 376;
 constexpr QPoint kDesignedPosition{377, 135};
 
 // The memo, with room kept below its text for the banner that lies there.
@@ -72,7 +83,12 @@ TfrmAd::TfrmAd(QWidget* parent) : QWidget(parent)
     FormCreate(this);
 }
 
-TfrmAd::~TfrmAd() = default;
+TfrmAd::~TfrmAd()
+{
+    // The calendar, a child widget, outlives the note index (a member): it
+    // must not reach into it while the window is taken apart.
+    ChnCalendar1->SetNoteSource({}, {});
+}
 
 void TfrmAd::CreateComponents()
 {
@@ -91,6 +107,15 @@ void TfrmAd::CreateComponents()
     SkinForm1->SetShowIcon(false);
     SkinForm1->SetUseDefaultSysMenu(true);
     SkinForm1->SetAlphaBlend(false);
+    // Minimising to the tray shows today's summary on the icon, as
+    // tarnel-cal prints it, with the rest and working days the month shows.
+    SkinForm1->TrayToolTip = [this] {
+        const QDate today = QDate::currentDate();
+        return QString::fromStdString(
+            DaySummary(today.year(), today.month(), today.day(), *ChnCalendar1->OfficialDays()));
+    };
+    // The tray icon and the task bar show the program's icon.
+    setWindowIcon(ProgramIcon());
     QFont captionFont(QStringLiteral("Arial"));
     captionFont.setPixelSize(14);
     captionFont.setBold(true);
@@ -123,7 +148,8 @@ void TfrmAd::CreateComponents()
     img1->setObjectName(QStringLiteral("img1"));
     topLayout->addWidget(img1);
 
-    // Calendar on the left, notes filling the rest.
+    // Calendar on the left, notes on the right. A larger window shares its
+    // extra width between them in the proportion of their designed widths.
     auto* middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
@@ -131,17 +157,18 @@ void TfrmAd::CreateComponents()
 
     ChnCalendar1 = new TChnCalendar(client);
     ChnCalendar1->setObjectName(QStringLiteral("ChnCalendar1"));
-    ChnCalendar1->setFixedWidth(kCalendarLook.Width);
-    ChnCalendar1->setMinimumHeight(kCalendarLook.Height);
+    ChnCalendar1->setMinimumSize(kCalendarLook.Width, kCalendarLook.Height);
+    ChnCalendar1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ChnCalendar1->setAutoFillBackground(true); // not the parent's background
     SetCalendarProperties();
-    middle->addWidget(ChnCalendar1);
+    middle->addWidget(ChnCalendar1, kCalendarLook.Width);
 
     SkinPanel1 = new TSkinPanel(client);
     SkinPanel1->setObjectName(QStringLiteral("SkinPanel1"));
     SkinPanel1->SetSkinData(&SkinData1);
-    SkinPanel1->setMinimumWidth(328);
-    middle->addWidget(SkinPanel1, 1);
+    SkinPanel1->setMinimumWidth(kNotesWidth);
+    SkinPanel1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    middle->addWidget(SkinPanel1, kNotesWidth);
 
     auto* notesLayout = new QVBoxLayout(SkinPanel1);
     notesLayout->setContentsMargins(0, 0, 0, 0); // inside the panel's border
@@ -155,7 +182,10 @@ void TfrmAd::CreateComponents()
 
     Memo1 = new TMemo(SkinPanel1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setFixedHeight(169);
+    // The designed height at the designed size; a taller window gives the
+    // memo all its extra height.
+    Memo1->setMinimumHeight(kMemoHeight);
+    Memo1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -165,18 +195,21 @@ void TfrmAd::CreateComponents()
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Memo1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ShowMemoMenu(pos); });
-    notesLayout->addWidget(Memo1);
-    notesLayout->addStretch(1);
+    notesLayout->addWidget(Memo1, 1);
+    // Room for the buttons below the memo, down to the panel's border.
+    notesLayout->addSpacing(kBelowMemo);
 
-    // The buttons keep their designed places, outside the panel's layout.
+    // The buttons keep their designed places outside the panel's layout, at
+    // the same distance from the panel's left and bottom edges whatever its
+    // size (PlaceButtons).
     Button1 = new QPushButton(QStringLiteral("记事"), SkinPanel1);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(77, 240, 75, 25);
+    Button1->setGeometry(QRect(kButton1Place, QSize(75, 25)));
     connect(Button1, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { Button1Click(Button1); }); });
     Button2 = new QPushButton(QStringLiteral("删除"), SkinPanel1);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(197, 240, 75, 25);
+    Button2->setGeometry(QRect(kButton2Place, QSize(75, 25)));
     connect(Button2, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { Button2Click(Button2); }); });
 
@@ -226,6 +259,9 @@ void TfrmAd::CreateComponents()
     setTabOrder(Button1, Button2);
 
     SkinForm1->SetClientSize(kClientSize);
+    // The designed size is the smallest.
+    setMinimumSize(size());
+    SkinPanel1->installEventFilter(this);
     move(kDesignedPosition);
 }
 
@@ -265,6 +301,8 @@ void TfrmAd::FormCreate(QObject*)
     // line typed can be seen and scrolled to.
     img2->setParent(Memo1);
     Memo1->installEventFilter(this);
+    // The text area is laid out after the memo's own resize event.
+    Memo1->viewport()->installEventFilter(this);
     img2->installEventFilter(this);
     PlaceMemoBanner();
     img2->show();
@@ -510,10 +548,19 @@ void TfrmAd::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
+void TfrmAd::PlaceButtons()
+{
+    const int down = SkinPanel1->height() - kPanelDesignedHeight;
+    Button1->move(kButton1Place + QPoint(0, down));
+    Button2->move(kButton2Place + QPoint(0, down));
+}
+
 bool TfrmAd::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == SkinPanel1 && event->type() == QEvent::Resize)
+        PlaceButtons();
     // The memo's banner follows the memo's size and its own height.
-    if ((watched == Memo1 || watched == img2) &&
+    if ((watched == Memo1 || watched == Memo1->viewport() || watched == img2) &&
         (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
         PlaceMemoBanner();
     return QWidget::eventFilter(watched, event);

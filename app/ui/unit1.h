@@ -116,6 +116,7 @@ class TfrmAd : public QWidget
     void CreateComponents();
     void SetCalendarProperties();
     void PlaceMemoBanner();
+    void PlaceButtons();
     void ShowMemoMenu(const QPoint& viewportPos);
     void PlaceOnScreen();
     void DeleteNote();

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSystemTrayIcon>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -167,6 +169,8 @@ TSkinForm::~TSkinForm()
 {
     if (form_)
         form_->removeEventFilter(this);
+    delete tray_; // before the menu it shows
+    delete trayMenu_;
 }
 
 QWidget* TSkinForm::CaptionBar() const
@@ -339,7 +343,64 @@ void TSkinForm::Minimize()
 
 void TSkinForm::MinimizeToTray()
 {
-    Minimize();
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        Minimize();
+        return;
+    }
+    if (tray_ == nullptr) {
+        tray_ = new QSystemTrayIcon(this);
+        tray_->setObjectName(QStringLiteral("TrayIcon"));
+        // The menu is a top-level popup: parented to the form it would be
+        // hidden with it, so it has no parent and the frame's destructor
+        // deletes it.
+        trayMenu_ = new QMenu;
+        trayMenu_->setObjectName(QStringLiteral("TrayMenu"));
+        trayMenu_->addAction(QStringLiteral("显示"), this, &TSkinForm::RestoreFromTray)
+            ->setObjectName(QStringLiteral("TrayShow"));
+        trayMenu_
+            ->addAction(QStringLiteral("退出"), this,
+                        [this] {
+                            // Shown first: a close the window refuses (its unsaved
+                            // text could not be written) leaves it on screen, where
+                            // its message makes sense.
+                            RestoreFromTray();
+                            Close();
+                        })
+            ->setObjectName(QStringLiteral("TrayExit"));
+        tray_->setContextMenu(trayMenu_);
+        connect(tray_, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger ||
+                        reason == QSystemTrayIcon::DoubleClick)
+                        RestoreFromTray();
+                });
+        trayToolTipTimer_ = new QTimer(this);
+        trayToolTipTimer_->setInterval(60 * 1000);
+        connect(trayToolTipTimer_, &QTimer::timeout, this, &TSkinForm::UpdateTrayToolTip);
+    }
+    // The window's own icon, or the application's when it has none.
+    tray_->setIcon(form_->windowIcon());
+    UpdateTrayToolTip();
+    tray_->show();
+    trayToolTipTimer_->start();
+    form_->hide();
+}
+
+void TSkinForm::RestoreFromTray()
+{
+    if (tray_ == nullptr || !tray_->isVisible())
+        return;
+    trayToolTipTimer_->stop();
+    tray_->hide();
+    form_->show();
+    form_->raise();
+    form_->activateWindow();
+}
+
+void TSkinForm::UpdateTrayToolTip()
+{
+    if (tray_ != nullptr && TrayToolTip)
+        tray_->setToolTip(TrayToolTip());
 }
 
 void TSkinForm::ToggleRollUp()
@@ -349,6 +410,9 @@ void TSkinForm::ToggleRollUp()
         if (form_->isMaximized())
             form_->showNormal();
         unrolledHeight_ = form_->height();
+        // A window's smallest height is that of its content, which is hidden.
+        unrolledMinHeight_ = form_->minimumHeight();
+        form_->setMinimumHeight(0);
         rolledUp_ = true;
         client_->hide();
         form_->layout()->activate();
@@ -358,6 +422,7 @@ void TSkinForm::ToggleRollUp()
     } else {
         rolledUp_ = false;
         form_->setMaximumHeight(QWIDGETSIZE_MAX);
+        form_->setMinimumHeight(unrolledMinHeight_);
         client_->show();
         form_->layout()->activate();
         form_->resize(form_->width(), std::max(unrolledHeight_, form_->minimumHeight()));

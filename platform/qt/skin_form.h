@@ -16,10 +16,13 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
 #include <vector>
 
 class QAbstractButton;
 class QMenu;
+class QSystemTrayIcon;
+class QTimer;
 class QWidget;
 
 namespace tarnel
@@ -75,10 +78,20 @@ class TSkinForm : public QObject
     void Close();
     void ToggleMaximize();
     void Minimize();
-    // Minimises to the task bar: the frame has no notification-area icon to
-    // minimise into, and a window that vanished without one could not be
-    // brought back.
+    // Where the desktop has a notification area (system tray), hides the
+    // window into an icon there: the window's icon, TrayToolTip() as its
+    // tooltip; a click on it brings the window back, its menu offers 显示
+    // (the same) and 退出 (closes the window as the close button does).
+    // Without a notification area the window minimises to the task bar: one
+    // that vanished without an icon could not be brought back.
     void MinimizeToTray();
+    // Shows the window again from its tray icon and takes the icon away.
+    void RestoreFromTray();
+    // The text of the tray icon's tooltip, asked when the window goes into
+    // the tray and once a minute while it is there (the day may change).
+    std::function<QString()> TrayToolTip;
+    // The tray icon; null before the window first went into the tray.
+    [[nodiscard]] QSystemTrayIcon* TrayIcon() const { return tray_; }
     // Between the full window and its caption bar alone.
     void ToggleRollUp();
     [[nodiscard]] bool RolledUp() const { return rolledUp_; }
@@ -125,7 +138,12 @@ class TSkinForm : public QObject
     std::vector<Button> buttons_;
 
     bool rolledUp_ = false;
+    QSystemTrayIcon* tray_ = nullptr;
+    QMenu* trayMenu_ = nullptr;
+    QTimer* trayToolTipTimer_ = nullptr;
+    void UpdateTrayToolTip();
     int unrolledHeight_ = 0;
+    int unrolledMinHeight_ = 0;
 
     // A drag of the caption or the border that the window system did not take.
     enum class Drag { None, Move, Resize };

@@ -25,10 +25,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <memory>
 #include <stdexcept>
@@ -246,6 +248,10 @@ class WindowTest : public QObject
         QTest::newRow("month spin arrow") << "spin" << QDate(2012, 5, 22);
         QTest::newRow("month menu") << "menu" << QDate(2012, 6, 22);
         QTest::newRow("今天") << "today" << today;
+        QTest::newRow("PageDown") << "PgDn" << QDate(2012, 5, 22);
+        QTest::newRow("Ctrl+PageUp") << "^PgUp" << QDate(2011, 4, 22);
+        QTest::newRow("End") << "End" << QDate(2012, 4, 30);
+        QTest::newRow("wheel up") << "wheel" << QDate(2012, 3, 22);
     }
     void typedTextIsSavedBeforeTheDateChanges()
     {
@@ -279,6 +285,17 @@ class WindowTest : public QObject
                     june = a;
             QVERIFY(june);
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(june).center());
+        } else if (move == "PgDn") {
+            QTest::keyClick(cal->DayGrid(), Qt::Key_PageDown);
+        } else if (move == "^PgUp") {
+            QTest::keyClick(cal->DayGrid(), Qt::Key_PageUp, Qt::ControlModifier);
+        } else if (move == "End") {
+            QTest::keyClick(cal->DayGrid(), Qt::Key_End);
+        } else if (move == "wheel") {
+            const QPoint at = cal->DayGrid()->CellRect(3, 3).center();
+            QWheelEvent wheel(at, cal->DayGrid()->mapToGlobal(at), {}, {0, 120}, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(cal->DayGrid(), &wheel);
         } else {
             QTest::mouseClick(cal->TodayLabel(), Qt::LeftButton);
         }
@@ -545,12 +562,102 @@ class WindowTest : public QObject
         QTRY_VERIFY(window->isMaximized());
         window->showNormal();
 
-        // Minimise and minimise-to-tray both minimise to the task bar.
+        // Without a notification area to hide in, minimise-to-tray minimises
+        // to the task bar as minimise does.
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("this platform has a system tray; the tray test covers it");
         for (auto kind : {TCaptionButton::Minimize, TCaptionButton::Tray}) {
             QTest::mouseClick(frame->CaptionButton(kind), Qt::LeftButton);
             QTRY_VERIFY(window->isMinimized());
             window->showNormal();
             QTRY_VERIFY(!window->isMinimized());
+        }
+        QCOMPARE(frame->TrayIcon(), nullptr);
+    }
+
+    // Dragging the frame's corner or maximising: the extra width goes to the
+    // calendar and the notes in the proportion of their designed widths, the
+    // extra height to the grid's rows and the memo; the banner strip and the
+    // status bar span the width, the buttons keep their distance from the
+    // panel's left and bottom edges, the status panes theirs from the bar's
+    // edges. The designed size is the smallest.
+    void theWindowGrowsAndNeverShrinksBelowItsDesign_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QPoint>("drag"); // for a drag of the bottom-right corner
+        QTest::newRow("corner dragged out") << "drag" << QPoint(300, 160);
+        QTest::newRow("corner dragged in: stays at the design") << "drag" << QPoint(-200, -100);
+        QTest::newRow("maximised") << "maximise" << QPoint();
+    }
+    void theWindowGrowsAndNeverShrinksBelowItsDesign()
+    {
+        QFETCH(QString, how);
+        QFETCH(QPoint, drag);
+        OpenWindow();
+        TChnCalendar* cal = window->ChnCalendar1;
+        const int designedRow = cal->DayGrid()->RowHeight(3);
+        const QSize designedClient = window->SkinForm1->Client()->size();
+        if (how == "drag") {
+            const QPoint corner(window->width() - 2, window->height() - 2);
+            QTest::mousePress(window.get(), Qt::LeftButton, {}, corner);
+            QTest::mouseMove(window.get(), corner + drag);
+            QTest::mouseRelease(window.get(), Qt::LeftButton, {}, corner + drag);
+        } else {
+            QTest::mouseClick(window->SkinForm1->CaptionButton(TCaptionButton::Maximize),
+                              Qt::LeftButton);
+            QTRY_VERIFY(window->isMaximized());
+        }
+        QTRY_VERIFY(window->SkinForm1->Client()->size() != designedClient || drag.x() < 0);
+        const QSize client = window->SkinForm1->Client()->size();
+        const QSize extra = client - designedClient;
+        if (how == "drag")
+            QCOMPARE(extra, drag.x() < 0 ? QSize(0, 0) : QSize(drag.x(), drag.y()));
+        QVERIFY(extra.width() >= 0 && extra.height() >= 0);
+        QCOMPARE(window->size(), window->minimumSize() + extra);
+
+        // Banner strip and status bar across the whole width.
+        QCOMPARE(window->TopPnl->geometry(), QRect(0, 0, client.width(), 49));
+        QCOMPARE(window->img1->width(), client.width() - 2);
+        QCOMPARE(window->StatusBar1->geometry(),
+                 QRect(0, client.height() - 19, client.width(), 19));
+        QCOMPARE(window->StatusPane2->x(), 0);
+        QCOMPARE(window->ClockStatus1->geometry().right(), client.width() - 1);
+        QCOMPARE(window->StatusPane1->geometry().right(), window->ClockStatus1->x() - 1);
+
+        // The width shared in the designed proportion (353 : 328), to a pixel.
+        const int calendarExtra = cal->width() - 353;
+        const int notesExtra = window->SkinPanel1->width() - 328;
+        QCOMPARE(calendarExtra + notesExtra, extra.width());
+        QVERIFY2(std::abs(calendarExtra * 328 - notesExtra * 353) <= 681,
+                 qPrintable(QStringLiteral("%1 / %2").arg(calendarExtra).arg(notesExtra)));
+        QCOMPARE(cal->height(), 376 + extra.height());
+        QCOMPARE(window->SkinPanel1->height(), 376 + extra.height());
+
+        // The height goes to the memo and to the grid's rows.
+        QCOMPARE(window->Memo1->height(), 169 + extra.height());
+        QCOMPARE(window->Memo1->width(), window->SkinPanel1->width() - 2);
+        QCOMPARE(window->Button1->pos(), QPoint(77, 240 + extra.height()));
+        QCOMPARE(window->Button2->pos(), QPoint(197, 240 + extra.height()));
+        QCOMPARE(window->img2->geometry().bottom(), window->Memo1->contentsRect().bottom());
+        QCOMPARE(cal->DayGrid()->geometry(), QRect(8, 40, cal->width() - 15, cal->height() - 67));
+        QVERIFY(cal->DayGrid()->RowHeight(3) >= designedRow + extra.height() / 6 - 1);
+
+        // Clicks still reach the day under the pointer.
+        const QRect cell = cal->DayGrid()->CellRect(4, 3);
+        QCursor::setPos(cal->DayGrid()->mapToGlobal(cell.center()));
+        QTest::mouseClick(cal->DayGrid(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(cal->DayGrid()->Col(), 4);
+        QCOMPARE(cal->DayGrid()->Row(), 3);
+
+        // Back to the design: the designed geometry again.
+        if (how == "maximise") {
+            QTest::mouseClick(window->SkinForm1->CaptionButton(TCaptionButton::Maximize),
+                              Qt::LeftButton);
+            QTRY_COMPARE(window->SkinForm1->Client()->size(), designedClient);
+            QCOMPARE(cal->geometry(), QRect(0, 49, 353, 376));
+            QCOMPARE(window->Memo1->height(), 169);
+            QCOMPARE(window->Button1->pos(), QPoint(77, 240));
+            QCOMPARE(cal->DayGrid()->RowHeight(3), designedRow);
         }
     }
 

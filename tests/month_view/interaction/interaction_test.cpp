@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -270,6 +271,88 @@ class InteractionTest : public QObject
         QCOMPARE(f.Date(), (CivilDate{back[0], back[1], back[2]}));
         QCOMPARE(int(f.cal->YearUpDown()->Position()), back[0]);
         QCOMPARE(int(f.cal->MonthUpDown()->Position()), back[1]);
+    }
+
+    // Page keys and the wheel move by months and years as the spin arrows
+    // do: the day of month kept where the target month has it, no move out
+    // of the years 1..2100. Home and End go to the month's first and last day.
+    void pageKeysAndTheWheelStepMonths_data()
+    {
+        QTest::addColumn<QList<int>>("start");    // y, m, d
+        QTest::addColumn<QString>("input");       // a key, or "wheel N" in eighths of a degree
+        QTest::addColumn<QList<int>>("expected"); // y, m, d
+        // clang-format off
+        QTest::newRow("PageDown, 31 Jan 2012")  << QList<int>{2012, 1, 31} << "PgDn"      << QList<int>{2012, 2, 29};
+        QTest::newRow("PageUp across the year") << QList<int>{2012, 1, 15} << "PgUp"      << QList<int>{2011, 12, 15};
+        QTest::newRow("Ctrl+PageDown, 29 Feb")  << QList<int>{2012, 2, 29} << "^PgDn"     << QList<int>{2013, 2, 28};
+        QTest::newRow("Ctrl+PageUp")            << QList<int>{2012, 4, 22} << "^PgUp"     << QList<int>{2011, 4, 22};
+        QTest::newRow("Home")                   << QList<int>{2012, 4, 22} << "Home"      << QList<int>{2012, 4, 1};
+        QTest::newRow("End of February 2100")   << QList<int>{2100, 2, 3}  << "End"       << QList<int>{2100, 2, 28};
+        QTest::newRow("PageDown, December 2100") << QList<int>{2100, 12, 5} << "PgDn"     << QList<int>{2100, 12, 5};
+        QTest::newRow("PageUp, January of year 1") << QList<int>{1, 1, 5}  << "PgUp"      << QList<int>{1, 1, 5};
+        QTest::newRow("Ctrl+PageDown in 2100")  << QList<int>{2100, 1, 5}  << "^PgDn"     << QList<int>{2100, 1, 5};
+        QTest::newRow("Ctrl+PageUp in year 1")  << QList<int>{1, 12, 5}    << "^PgUp"     << QList<int>{1, 12, 5};
+        QTest::newRow("wheel down a notch")     << QList<int>{2012, 3, 31} << "wheel -120" << QList<int>{2012, 4, 30};
+        QTest::newRow("wheel up a notch")       << QList<int>{2012, 3, 31} << "wheel 120"  << QList<int>{2012, 2, 29};
+        QTest::newRow("wheel down two notches") << QList<int>{2012, 11, 9} << "wheel -240" << QList<int>{2013, 1, 9};
+        QTest::newRow("half a notch: no move")  << QList<int>{2012, 4, 22} << "wheel -60"  << QList<int>{2012, 4, 22};
+        QTest::newRow("wheel down, December 2100") << QList<int>{2100, 12, 5} << "wheel -120" << QList<int>{2100, 12, 5};
+        // clang-format on
+    }
+    void pageKeysAndTheWheelStepMonths()
+    {
+        QFETCH(QList<int>, start);
+        QFETCH(QString, input);
+        QFETCH(QList<int>, expected);
+        Fixture f;
+        QVERIFY(f.Start(EncodeDate(start[0], start[1], start[2])));
+        f.Grid()->setFocus();
+        QCursor::setPos(f.cal->mapToGlobal(QPoint(-50, -50)));
+        if (input.startsWith(QLatin1String("wheel"))) {
+            const QPoint at = f.AtCell(17);
+            QWheelEvent wheel(at, f.Grid()->mapToGlobal(at), {}, {0, input.mid(6).toInt()},
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(f.Grid(), &wheel);
+        } else {
+            const bool ctrl = input.startsWith(QLatin1Char('^'));
+            const QString name = ctrl ? input.mid(1) : input;
+            const Qt::Key key = name == "PgDn"   ? Qt::Key_PageDown
+                                : name == "PgUp" ? Qt::Key_PageUp
+                                : name == "Home" ? Qt::Key_Home
+                                                 : Qt::Key_End;
+            QTest::keyClick(f.Grid(), key, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        }
+        const CivilDate want{expected[0], expected[1], expected[2]};
+        QCOMPARE(f.Date(), want);
+        QCOMPARE(f.log, want == DecodeDate(EncodeDate(start[0], start[1], start[2]))
+                            ? std::vector<std::string>{}
+                            : std::vector<std::string>{"change"});
+        // The spin controls follow, so their next arrow steps from here.
+        QCOMPARE(int(f.cal->YearUpDown()->Position()), expected[0]);
+        QCOMPARE(int(f.cal->MonthUpDown()->Position()), expected[1]);
+        // The selected cell is the new day's.
+        QCOMPARE(f.cal->Model().Cells[TMonthModel::CellAt(f.Grid()->Row(), f.Grid()->Col())].Day,
+                 expected[2]);
+    }
+
+    // Two half notches in the same direction make one step; a turn the other
+    // way in between starts the count afresh.
+    void halfNotchesAddUpInOneDirection()
+    {
+        Fixture f;
+        QVERIFY(f.Start(EncodeDate(2012, 4, 22)));
+        const QPoint at = f.AtCell(17);
+        auto turn = [&](int delta) {
+            QWheelEvent wheel(at, f.Grid()->mapToGlobal(at), {}, {0, delta}, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(f.Grid(), &wheel);
+        };
+        turn(-60);
+        turn(60);
+        turn(-60);
+        QCOMPARE(f.Date(), (CivilDate{2012, 4, 22}));
+        turn(-60);
+        QCOMPARE(f.Date(), (CivilDate{2012, 5, 22}));
     }
 
     void todayLinkSetsNowEveryTime()

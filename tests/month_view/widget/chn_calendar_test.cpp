@@ -457,6 +457,37 @@ class ChnCalendarTest : public QObject
         QCOMPARE(CountColor(cal->FaceBitmap(), whole, cal->ColorBackYear()), 0);
     }
 
+    // A control larger than designed: the grid fills it, the rows and
+    // columns share the room, and the watermark digits grow with the grid.
+    void aLargerControlGrowsTheGridAndTheWatermark()
+    {
+        auto cal = Shown();
+        QVERIFY(cal);
+        cal->SetDateTime(EncodeDate(2012, 4, 22));
+        const QRect designedBox(0, 0, 353, 376);
+        const int designedMonth = CountColor(cal->FaceBitmap(), designedBox, cal->ColorBackMonth());
+        const int designedRow = cal->DayGrid()->RowHeight(3);
+        const int designedCol = cal->DayGrid()->ColWidth(3);
+
+        cal->resize(706, 752);
+        QCOMPARE(cal->DayGrid()->geometry(), QRect(8, 40, 691, 685));
+        QVERIFY(cal->DayGrid()->RowHeight(3) >= 2 * designedRow);
+        QVERIFY(cal->DayGrid()->ColWidth(3) >= 2 * designedCol);
+        const QImage face = cal->FaceBitmap();
+        QCOMPARE(face.size(), QSize(706, 752));
+        const int grownMonth = CountColor(face, QRect(0, 0, 706, 752), cal->ColorBackMonth());
+        // Twice the size, about four times the ink.
+        QVERIFY2(grownMonth > 3 * designedMonth,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(designedMonth).arg(grownMonth)));
+        // The digits stay within the grid's lower part.
+        QCOMPARE(CountColor(face, QRect(8, 376, 691, 349), cal->ColorBackMonth()), grownMonth);
+
+        // Back at the designed size, the designed face.
+        cal->resize(353, 376);
+        QCOMPARE(CountColor(cal->FaceBitmap(), designedBox, cal->ColorBackMonth()), designedMonth);
+        QCOMPARE(cal->DayGrid()->RowHeight(3), designedRow);
+    }
+
     void framePropertiesRebuildOnlyWhenTheyShow()
     {
         auto cal = Shown();
