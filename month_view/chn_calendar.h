@@ -247,7 +247,7 @@ class TChnCalendar : public QWidget
 };
 
 // A font of a look, made by the written family name and point size.
-[[nodiscard]] QFont LookFont(const TFontSpec& spec);
+[[nodiscard]] QFont LookFont(const TFontSpec& font);
 
 // Gives the control the switches, fonts, colours and picture placement of a
 // look, in that order (its size and window font are the owner's to set).

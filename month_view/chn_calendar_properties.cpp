@@ -181,9 +181,9 @@ void TChnCalendar::SetAlphaBlend(int percent)
     RebuildFace();
 }
 
-QFont LookFont(const TFontSpec& spec)
+QFont LookFont(const TFontSpec& font)
 {
-    return MakeFont(spec.Family, spec.Points, {.bold = spec.Bold});
+    return MakeFont(font.Family, font.Points, {.bold = font.Bold});
 }
 
 void ApplyCalendarLook(TChnCalendar& c, const TCalendarLook& look)
