@@ -42,3 +42,20 @@ function(tarnel_use_tarnel_cal target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   add_dependencies(${target} tarnel-cal)
 endfunction()
+
+# tarnel_embed_text(<out variable> <text file> <generated .inc name> <delimiter> <comment>)
+# Turns a data file of the source tree into a raw string literal at build time
+# (cmake/embed_text.cmake), so the program carries the data without reading any
+# file. Sets <out variable> to the generated file, to be listed among the
+# target's sources; it lands in ${CMAKE_CURRENT_BINARY_DIR}/generated.
+function(tarnel_embed_text out text inc delimiter comment)
+  set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated/${inc})
+  add_custom_command(
+    OUTPUT ${generated}
+    COMMAND ${CMAKE_COMMAND} -DIN=${text} -DOUT=${generated} -DDELIMITER=${delimiter}
+            -P ${PROJECT_SOURCE_DIR}/cmake/embed_text.cmake
+    DEPENDS ${text} ${PROJECT_SOURCE_DIR}/cmake/embed_text.cmake
+    COMMENT "${comment}"
+    VERBATIM)
+  set(${out} ${generated} PARENT_SCOPE)
+endfunction()
