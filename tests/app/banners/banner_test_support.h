@@ -6,8 +6,10 @@
 #include "app/communal/communal.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
@@ -15,6 +17,21 @@
 
 namespace tarnel::testing
 {
+
+// A fresh scratch folder with the window's data folder and a site folder in
+// it. TARNEL_DATA_DIR names the data folder; TARNEL_SITE_BASE points at port
+// 1, where nobody listens ("no network"), until a test serves the site.
+struct OfflineFolders {
+    OfflineFolders() : data(root.filePath("data")), site(root.filePath("site"))
+    {
+        QDir().mkpath(data);
+        QDir().mkpath(site);
+        qputenv("TARNEL_DATA_DIR", data.toUtf8());
+        qputenv("TARNEL_SITE_BASE", "http://127.0.0.1:1/");
+    }
+    QTemporaryDir root;
+    QString data, site;
+};
 
 inline void WriteFile(const QString& path, const QByteArray& bytes)
 {

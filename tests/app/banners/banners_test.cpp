@@ -53,7 +53,7 @@ class BannersTest : public QObject
     Q_OBJECT
 
   private:
-    std::unique_ptr<QTemporaryDir> root_;
+    std::unique_ptr<tarnel::testing::OfflineFolders> folders_;
     QString data_, site_;
     std::vector<std::string> opened_;
     tarnel::UrlOpener previous_opener_;
@@ -98,14 +98,9 @@ class BannersTest : public QObject
   private Q_SLOTS:
     void init()
     {
-        root_ = std::make_unique<QTemporaryDir>();
-        data_ = root_->filePath("data");
-        site_ = root_->filePath("site");
-        QDir().mkpath(data_);
-        QDir().mkpath(site_);
-        qputenv("TARNEL_DATA_DIR", data_.toUtf8());
-        // Nobody listens on port 1: "no network".
-        qputenv("TARNEL_SITE_BASE", "http://127.0.0.1:1/");
+        folders_ = std::make_unique<tarnel::testing::OfflineFolders>();
+        data_ = folders_->data;
+        site_ = folders_->site;
         previous_opener_ = tarnel::SetUrlOpener(
             [this](const QUrl& url) { opened_.push_back(url.toString().toStdString()); });
     }
@@ -114,7 +109,7 @@ class BannersTest : public QObject
         tarnel::SetUrlOpener(previous_opener_);
         qunsetenv("TARNEL_DATA_DIR");
         qunsetenv("TARNEL_SITE_BASE");
-        root_.reset();
+        folders_.reset();
     }
 
     void withoutNetworkOrFilesBothBannersShowThePlaceholder()
@@ -267,7 +262,7 @@ class BannersTest : public QObject
         PublishSettings(base + "bad.jpg", "http://127.0.0.1/one", base + "memo.gif",
                         "http://127.0.0.1/two");
         auto requests = [&](const std::string& name) {
-            const QString answer = root_->filePath("answer");
+            const QString answer = folders_->root.filePath("answer");
             if (!tarnel::DownloadUrlToFile(site.Url("requests/" + name), answer.toStdString()))
                 return -1;
             QFile file(answer);
@@ -384,7 +379,7 @@ class BannersTest : public QObject
         } catch (const tarnel::BannerPictureError& error) {
             QCOMPARE(error.what(), "Unknown picture file extension (.)");
         }
-        QCOMPARE(FileNames(root_->path()), std::set<QString>{});
+        QCOMPARE(FileNames(folders_->root.path()), std::set<QString>{});
         QCOMPARE(FileNames(data_), (std::set<QString>{"SetConfig.ini"}));
     }
 

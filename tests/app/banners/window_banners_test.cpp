@@ -65,7 +65,7 @@ class WindowBannersTest : public QObject
     Q_OBJECT
 
   private:
-    std::unique_ptr<QTemporaryDir> root_;
+    std::unique_ptr<tarnel::testing::OfflineFolders> folders_;
     QString data_, site_;
     std::vector<QString> errors_;
     std::vector<std::string> opened_;
@@ -89,7 +89,7 @@ class WindowBannersTest : public QObject
     // How often the counting site was asked for `name`.
     int Requests(const LoopbackServer& site, const std::string& name)
     {
-        const QString answer = root_->filePath("answer");
+        const QString answer = folders_->root.filePath("answer");
         if (!tarnel::DownloadUrlToFile(site.Url("requests/" + name), answer.toStdString()))
             return -1;
         QFile file(answer);
@@ -107,13 +107,9 @@ class WindowBannersTest : public QObject
   private Q_SLOTS:
     void init()
     {
-        root_ = std::make_unique<QTemporaryDir>();
-        data_ = root_->filePath("data");
-        site_ = root_->filePath("site");
-        QDir().mkpath(data_);
-        QDir().mkpath(site_);
-        qputenv("TARNEL_DATA_DIR", data_.toUtf8());
-        qputenv("TARNEL_SITE_BASE", "http://127.0.0.1:1/"); // nobody listens: no network
+        folders_ = std::make_unique<tarnel::testing::OfflineFolders>();
+        data_ = folders_->data;
+        site_ = folders_->site;
         errors_.clear();
         tarnel::SetErrorPresenter(
             [this](const QString&, const QString& text) { errors_.push_back(text); });
@@ -126,7 +122,7 @@ class WindowBannersTest : public QObject
         tarnel::SetErrorPresenter({});
         qunsetenv("TARNEL_DATA_DIR");
         qunsetenv("TARNEL_SITE_BASE");
-        root_.reset();
+        folders_.reset();
     }
 
     void everyShowRunsTheBannerStepsOnTheWindowsBanners()

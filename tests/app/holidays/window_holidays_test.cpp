@@ -6,6 +6,7 @@
 #include "month_view/chn_calendar.h"
 #include "month_view/official_badge.h"
 #include "platform/qt/draw_grid.h"
+#include "tests/app/banners/banner_test_support.h"
 #include "tests/platform/download/loopback_server.h"
 
 #include <QDate>
@@ -20,16 +21,10 @@ using tarnel::DayKind;
 using tarnel::TfrmAd;
 using tarnel::TMonthModel;
 using tarnel::testing::LoopbackServer;
+using tarnel::testing::WriteFile;
 
 namespace
 {
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // A schedule that makes `day` a rest day of the given holiday (a 休 may fall
 // on any weekday).
@@ -68,7 +63,7 @@ class WindowHolidaysTest : public QObject
     Q_OBJECT
 
   private:
-    std::unique_ptr<QTemporaryDir> root_;
+    std::unique_ptr<tarnel::testing::OfflineFolders> folders_;
     QString data_, site_;
     int errors_ = 0;
     QDate today_;
@@ -76,13 +71,9 @@ class WindowHolidaysTest : public QObject
   private Q_SLOTS:
     void init()
     {
-        root_ = std::make_unique<QTemporaryDir>();
-        data_ = root_->filePath("data");
-        site_ = root_->filePath("site");
-        QDir().mkpath(data_);
-        QDir().mkpath(site_);
-        qputenv("TARNEL_DATA_DIR", data_.toUtf8());
-        qputenv("TARNEL_SITE_BASE", "http://127.0.0.1:1/"); // nobody listens
+        folders_ = std::make_unique<tarnel::testing::OfflineFolders>();
+        data_ = folders_->data;
+        site_ = folders_->site;
         errors_ = 0;
         tarnel::SetErrorPresenter([this](const QString&, const QString&) { ++errors_; });
         today_ = QDate::currentDate();
@@ -92,7 +83,7 @@ class WindowHolidaysTest : public QObject
         tarnel::SetErrorPresenter({});
         qunsetenv("TARNEL_DATA_DIR");
         qunsetenv("TARNEL_SITE_BASE");
-        root_.reset();
+        folders_.reset();
     }
 
     void theLocalFileMarksTheMonthFromTheStart()
