@@ -269,12 +269,13 @@ std::string AnniversaryFault(const Anniversary& a)
     const int leapMonth = LeapMonthOfLunarYear(a.firstYear);
     if (a.leap && leapMonth != a.month)
         return "农历 " + year + " 年没有" + LunarMonthName(a.month, true) +
-               (leapMonth == 0 ? "（那年没有闰月）"
-                               : "（那年闰" + std::string(kLunarMonthNames[leapMonth - 1]) +
-                                     "月）");
+               (leapMonth == 0
+                    ? "（那年没有闰月）"
+                    : "（那年闰" + std::string(kLunarMonthNames[leapMonth - 1]) + "月）");
     const int days = LunarMonthDays(a.firstYear, a.month, a.leap);
     if (days != 0 && a.day > days)
-        return "农历 " + year + " 年" + LunarMonthName(a.month, a.leap) + "只有 " + std::to_string(days) + " 天";
+        return "农历 " + year + " 年" + LunarMonthName(a.month, a.leap) + "只有 " +
+               std::to_string(days) + " 天";
     return {};
 }
 

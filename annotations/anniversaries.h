@@ -51,10 +51,10 @@ enum class AnniversaryKind { Birthday, Anniversary, Memorial, Other }; // 生日
 struct Anniversary {
     std::string name;
     AnniversaryCalendar calendar = AnniversaryCalendar::Lunar;
-    int month = 1;               // 1..12
-    int day = 1;                 // 1..30 lunar, 1..31 Gregorian
-    bool leap = false;           // a date of the leap month (lunar only)
-    int firstYear = 0;           // 0: no first year, no count
+    int month = 1;     // 1..12
+    int day = 1;       // 1..30 lunar, 1..31 Gregorian
+    bool leap = false; // a date of the leap month (lunar only)
+    int firstYear = 0; // 0: no first year, no count
     AnniversaryKind kind = AnniversaryKind::Other;
     std::vector<int> remindDays; // days before, ascending, each once
     friend bool operator==(const Anniversary&, const Anniversary&) = default;
@@ -164,17 +164,15 @@ struct DueReminder {
 
 // The reminders that fall on `day`: each occurrence whose date lies one of
 // its anniversary's remind days after `day`.
-[[nodiscard]] std::vector<DueReminder>
-RemindersOn(const std::vector<Anniversary>& anniversaries, const CivilDate& day);
+[[nodiscard]] std::vector<DueReminder> RemindersOn(const std::vector<Anniversary>& anniversaries,
+                                                   const CivilDate& day);
 
 // A line that names one reminder for good (its anniversary, occurrence date
 // and days before), to remember that it was shown: "2027-09-10 7 妈妈".
-[[nodiscard]] std::string ReminderKey(const Anniversary& anniversary,
-                                      const DueReminder& reminder);
+[[nodiscard]] std::string ReminderKey(const Anniversary& anniversary, const DueReminder& reminder);
 
 // The notification's text: "今天是妈妈 60 岁生日（农历八月初三）" on the
 // day, "7 天后（9月10日，农历八月初三）是妈妈 60 岁生日" before it.
-[[nodiscard]] std::string ReminderText(const Anniversary& anniversary,
-                                       const DueReminder& reminder);
+[[nodiscard]] std::string ReminderText(const Anniversary& anniversary, const DueReminder& reminder);
 
 } // namespace tarnel

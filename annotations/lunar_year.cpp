@@ -84,7 +84,8 @@ std::vector<LunarMonthSpan> MakeYear(int lunarYear)
             break;
         const int next = NextMonthStart(firstDay);
         // Past 2100 the conversion ends: the last month is taken as full.
-        months.push_back({facts->month, facts->leap, firstDay, next == kNoDay ? 30 : next - firstDay});
+        months.push_back(
+            {facts->month, facts->leap, firstDay, next == kNoDay ? 30 : next - firstDay});
         if (next == kNoDay)
             break;
         const std::optional<LunarDayFacts> following = LunarDateOf(next);

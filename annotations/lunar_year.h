@@ -26,10 +26,10 @@ inline constexpr int kFirstTabledLunarYear = 1900;
 inline constexpr int kLastTabledLunarYear = 2100;
 
 struct LunarMonthSpan {
-    int month = 0;         // 1..12
-    bool leap = false;     // the leap month (闰) following the ordinary month of its number
-    int firstDay = 0;      // day number of 初一 (see DayNumber)
-    int days = 0;          // 29 or 30
+    int month = 0;     // 1..12
+    bool leap = false; // the leap month (闰) following the ordinary month of its number
+    int firstDay = 0;  // day number of 初一 (see DayNumber)
+    int days = 0;      // 29 or 30
     friend bool operator==(const LunarMonthSpan&, const LunarMonthSpan&) = default;
 };
 

@@ -84,9 +84,10 @@ TEST(AnniversaryRules, EveryLunarDateOfTwoCenturiesFindsItsOwnDay)
         const CivilDate civil = DateOfDayNumber(day);
         int lunarYear = 0, month = 0, lunarDay = 0;
         bool leap = false;
-        ASSERT_TRUE(CivilToLunar(civil.year, civil.month, civil.day, lunarYear, month, lunarDay,
-                                 leap));
-        const std::optional<CivilDate> back = OccurrenceInYear(Lunar(month, lunarDay, leap), lunarYear);
+        ASSERT_TRUE(
+            CivilToLunar(civil.year, civil.month, civil.day, lunarYear, month, lunarDay, leap));
+        const std::optional<CivilDate> back =
+            OccurrenceInYear(Lunar(month, lunarDay, leap), lunarYear);
         ASSERT_TRUE(back.has_value()) << civil.year << "-" << civil.month << "-" << civil.day;
         ASSERT_EQ(*back, civil) << "lunar " << lunarYear << "/" << month << "/" << lunarDay;
     }
@@ -156,7 +157,8 @@ TEST(AnniversaryRules, RangesAndNextOccurrenceCrossNewYearAndSpringFestival)
 
 TEST(AnniversaryFile, RoundTripsAndToleratesHandEditing)
 {
-    const std::string text = "\xEF\xBB\xBF" "name,calendar,month,day,leap,first_year,kind,remind\r\n"
+    const std::string text = "\xEF\xBB\xBF"
+                             "name,calendar,month,day,leap,first_year,kind,remind\r\n"
                              "妈妈, lunar ,8,3,,1967,生日,7 0 7\r\n"
                              "\r\n"
                              "爷爷,lunar,4,8,leap,,忌日,\n"
