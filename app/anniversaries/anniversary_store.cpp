@@ -24,8 +24,8 @@ std::string FileName(const std::string& path)
 int KeyDay(std::string_view key)
 {
     int y = 0, m = 0, d = 0;
-    if (key.size() < 10 || std::sscanf(std::string(key.substr(0, 10)).c_str(), "%4d-%2d-%2d", &y,
-                                       &m, &d) != 3 ||
+    if (key.size() < 10 ||
+        std::sscanf(std::string(key.substr(0, 10)).c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 ||
         !IsValidCivilDate(y, m, d))
         return 0;
     return DayNumber({y, m, d});

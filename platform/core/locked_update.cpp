@@ -70,8 +70,9 @@ bool UpdateFileLocked(const std::string& path, std::size_t maxBytes, const FileU
     };
     const std::string target = ReplacementTarget(path);
     const posix_file::SplitPath parts = posix_file::Split(target);
-    const FileDescriptor lock(::open(posix_file::Join(parts.folder, "." + parts.name + ".lock").c_str(),
-                                     O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    const FileDescriptor lock(
+        ::open(posix_file::Join(parts.folder, "." + parts.name + ".lock").c_str(),
+               O_RDWR | O_CREAT | O_CLOEXEC, 0666));
     if (lock.get() < 0) {
         why = Reason("Cannot lock " + target, errno);
         return fail();

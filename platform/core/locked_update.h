@@ -17,9 +17,8 @@ namespace tarnel
 // The update gets the file's bytes (nothing when there is no file) and
 // returns the new bytes, or nothing to leave the file as it is, with its
 // reason in `error`.
-using FileUpdate =
-    std::function<std::optional<std::string>(const std::optional<std::string>& current,
-                                             std::string& error)>;
+using FileUpdate = std::function<std::optional<std::string>(
+    const std::optional<std::string>& current, std::string& error)>;
 
 // Runs `update` under the lock and writes its result. False, with the file
 // untouched and the reason in `error`, when the lock or the file cannot be

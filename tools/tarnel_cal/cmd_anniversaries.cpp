@@ -111,8 +111,7 @@ std::optional<CivilDate> Today()
     if (const char* forced = std::getenv("TARNEL_TODAY"); forced && *forced) {
         int y = 0, m = 0, d = 0;
         char tail = 0;
-        if (std::sscanf(forced, "%d-%d-%d%c", &y, &m, &d, &tail) != 3 ||
-            !IsValidCivilDate(y, m, d))
+        if (std::sscanf(forced, "%d-%d-%d%c", &y, &m, &d, &tail) != 3 || !IsValidCivilDate(y, m, d))
             return std::nullopt;
         return CivilDate{y, m, d};
     }
@@ -192,8 +191,8 @@ int Add(const std::vector<std::string_view>& words)
             const std::optional<int> d = day ? Integer(*day) : std::nullopt;
             if (!m || !d)
                 return UsageError(std::string(option) + " needs a month and a day (numbers)");
-            a.calendar = option == "--lunar" ? AnniversaryCalendar::Lunar
-                                             : AnniversaryCalendar::Gregorian;
+            a.calendar =
+                option == "--lunar" ? AnniversaryCalendar::Lunar : AnniversaryCalendar::Gregorian;
             a.month = *m;
             a.day = *d;
             dateGiven = true;

@@ -68,10 +68,11 @@ TEST_F(AnniversariesCommand, AddListNextDelete)
                         "2027-05-13\t爷爷\t忌日\t\t四月初八\n"
                         "2027-09-03\t妈妈\t生日\t60岁\t八月初三\n");
     // The default start is today.
-    const ToolRun today = RunTarnelCal(Words("anniversaries next --days 1"), {},
-                                       {{"TARNEL_DATA_DIR", folder_.Folder()},
-                                        {"TARNEL_TODAY", "2027-9-3"}});
-    EXPECT_EQ(today.out, "date\tname\tkind\tcount\tlunar\n2027-09-03\t妈妈\t生日\t60岁\t八月初三\n");
+    const ToolRun today =
+        RunTarnelCal(Words("anniversaries next --days 1"), {},
+                     {{"TARNEL_DATA_DIR", folder_.Folder()}, {"TARNEL_TODAY", "2027-9-3"}});
+    EXPECT_EQ(today.out,
+              "date\tname\tkind\tcount\tlunar\n2027-09-03\t妈妈\t生日\t60岁\t八月初三\n");
 
     EXPECT_EQ(Run("delete 2").status, 0);
     EXPECT_EQ(Run("delete 爷爷").status, 0);
