@@ -49,8 +49,9 @@ AnniversariesWindow::AnniversariesWindow(AnniversaryBook& book, QWidget* parent)
     fault_->setStyleSheet(QStringLiteral("color: #c00000"));
     list_->setObjectName(QStringLiteral("UpcomingList"));
     list_->setRootIsDecorated(false);
-    list_->setHeaderLabels({QStringLiteral("日期"), QStringLiteral("还有"), QStringLiteral("纪念日"),
-                            QStringLiteral("农历"), QStringLiteral("提醒")});
+    list_->setHeaderLabels({QStringLiteral("日期"), QStringLiteral("还有"),
+                            QStringLiteral("纪念日"), QStringLiteral("农历"),
+                            QStringLiteral("提醒")});
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     add_->setObjectName(QStringLiteral("AddButton"));
     change_->setObjectName(QStringLiteral("ChangeButton"));
@@ -158,7 +159,8 @@ void AnniversariesWindow::Refresh()
         const int days = DayNumber(d) - today;
         int lunarYear = 0, lunarMonth = 0, lunarDay = 0;
         bool leap = false;
-        const bool lunar = CivilToLunar(d.year, d.month, d.day, lunarYear, lunarMonth, lunarDay, leap);
+        const bool lunar =
+            CivilToLunar(d.year, d.month, d.day, lunarYear, lunarMonth, lunarDay, leap);
         QStringList remind;
         for (const int r : a.remindDays)
             remind << (r == 0 ? QStringLiteral("当天") : QStringLiteral("前 %1 天").arg(r));
@@ -189,7 +191,8 @@ void AnniversariesWindow::Refresh()
 std::string AnniversariesWindow::SelectedName() const
 {
     const QList<QTreeWidgetItem*> items = list_->selectedItems();
-    return items.isEmpty() ? std::string() : items.front()->data(0, kNameRole).toString().toStdString();
+    return items.isEmpty() ? std::string()
+                           : items.front()->data(0, kNameRole).toString().toStdString();
 }
 
 void AnniversariesWindow::Report(const std::string& error)

@@ -52,10 +52,10 @@ void AnniversaryBook::Reload()
     AnniversaryFile file = store_.Load();
     // The folder also changes with every note saved: only a real change of
     // the list or its fault is news.
-    const bool same = file.parse.anniversaries == list_ &&
-                      file.parse.fault.has_value() == fault_.has_value() &&
-                      (!fault_ || (fault_->line == file.parse.fault->line &&
-                                   fault_->fault == file.parse.fault->fault));
+    const bool same =
+        file.parse.anniversaries == list_ && file.parse.fault.has_value() == fault_.has_value() &&
+        (!fault_ ||
+         (fault_->line == file.parse.fault->line && fault_->fault == file.parse.fault->fault));
     if (same)
         return;
     fault_ = file.parse.fault;

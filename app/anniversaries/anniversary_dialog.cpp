@@ -219,9 +219,8 @@ std::string AnniversaryDialog::FieldsFault(Anniversary& a) const
         return "首年“" + year_->text().trimmed().toStdString() + "”不是 1-9999 的年份";
     a.firstYear = *year;
     a.remindDays.clear();
-    const QStringList words =
-        remind_->text().split(QRegularExpression(QStringLiteral("[\\s,，、]+")),
-                              Qt::SkipEmptyParts);
+    const QStringList words = remind_->text().split(
+        QRegularExpression(QStringLiteral("[\\s,，、]+")), Qt::SkipEmptyParts);
     for (const QString& word : words) {
         bool ok = false;
         const int days = word.toInt(&ok);

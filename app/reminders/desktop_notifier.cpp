@@ -29,8 +29,8 @@ void DesktopNotifier::Notify(const QString& summary, const QString& body,
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("org.tarnel.calendar"));
-    call << QStringLiteral("Tarnel 万年历") << 0U << QStringLiteral("org.tarnel.calendar") << summary
-         << body << QStringList() << hints << -1;
+    call << QStringLiteral("Tarnel 万年历") << 0U << QStringLiteral("org.tarnel.calendar")
+         << summary << body << QStringList() << hints << -1;
     // Asynchronous, so that a service slow to start never stops the window.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 10000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

@@ -6,10 +6,8 @@
 namespace tarnel
 {
 
-ReminderService::ReminderService(AnniversaryBook& book, const std::string& folder,
-                                 QObject* parent)
-    : QObject(parent), book_(book),
-      shownFile_([&] {
+ReminderService::ReminderService(AnniversaryBook& book, const std::string& folder, QObject* parent)
+    : QObject(parent), book_(book), shownFile_([&] {
           std::string path = folder;
           if (!path.empty() && path.back() != '/')
               path += '/';

@@ -165,9 +165,9 @@ class AnniversariesWindowTest : public QObject
         QCOMPARE(Column(list, 3), QStringList{"八月初三"});
 
         // tarnel-cal adds one while the window is open: it shows within a second.
-        const testing::ToolRun run = testing::RunProgram(
-            TARNEL_CAL, {"anniversaries", "add", "结婚", "--gregorian", "8", "28", "--kind", "纪念日",
-                         "--year", "2017"});
+        const testing::ToolRun run =
+            testing::RunProgram(TARNEL_CAL, {"anniversaries", "add", "结婚", "--gregorian", "8",
+                                             "28", "--kind", "纪念日", "--year", "2017"});
         QCOMPARE(run.status, 0);
         QTRY_COMPARE_WITH_TIMEOUT(Column(list, 2),
                                   (QStringList{"结婚 10 周年纪念日", "妈妈 60 岁生日"}), 1000);
