@@ -215,7 +215,6 @@ void AddAnniversaries(int fromYear, int toYear, const std::vector<Anniversary>& 
 // calendar grid writes it.
 void AddLunarDates(int fromYear, int toYear, std::vector<CalendarEvent>& out)
 {
-    TChnCal record;
     for (int year = fromYear; year <= toYear; ++year) {
         for (int month = 1; month <= 12; ++month) {
             const int days = GregorianDaysInMonth(year, month);
@@ -224,14 +223,15 @@ void AddLunarDates(int fromYear, int toYear, std::vector<CalendarEvent>& out)
                 bool leap = false;
                 if (!CivilToLunar(year, month, day, lunarYear, lunarMonth, lunarDay, leap))
                     continue;
-                record.SetDate(EncodeDate(year, month, day));
                 const CivilDate date{year, month, day};
                 CalendarEvent e;
                 e.kind = EventKind::Lunar;
                 e.uid = Uid(date, "lunar", {});
-                e.summary =
-                    lunarDay == 1 ? LunarMonthName(lunarMonth, leap) : GetLunarDayName(lunarDay);
-                e.description = LunarDateText(record);
+                e.summary = lunarDay == 1 ? LunarMonthName(lunarMonth, leap)
+                                          : GetLunarDayName(lunarDay);
+                // As the festivals describe their day: 农历丙午年冬月初一.
+                e.description = "农历" + GetStemBranchName(YearToCycle(lunarYear)) + "年" +
+                                LunarDateName(lunarMonth, lunarDay, leap);
                 e.category = "农历";
                 e.date = date;
                 out.push_back(std::move(e));
