@@ -227,8 +227,8 @@ void AddLunarDates(int fromYear, int toYear, std::vector<CalendarEvent>& out)
                 CalendarEvent e;
                 e.kind = EventKind::Lunar;
                 e.uid = Uid(date, "lunar", {});
-                e.summary = lunarDay == 1 ? LunarMonthName(lunarMonth, leap)
-                                          : GetLunarDayName(lunarDay);
+                e.summary =
+                    lunarDay == 1 ? LunarMonthName(lunarMonth, leap) : GetLunarDayName(lunarDay);
                 // As the festivals describe their day: 农历丙午年冬月初一.
                 e.description = "农历" + GetStemBranchName(YearToCycle(lunarYear)) + "年" +
                                 LunarDateName(lunarMonth, lunarDay, leap);
