@@ -405,7 +405,7 @@ std::optional<CivilDate> OccurrenceInYear(const Anniversary& a, int ownYear)
     }
     if (span == nullptr)
         return std::nullopt;
-    const CivilDate date = DateOfDayNumber(span->firstDay + std::min(a.day, span->days) - 1);
+    const CivilDate date = DateOfSerialDay(span->firstDay + std::min(a.day, span->days) - 1);
     if (date.year < kFirstOccurrenceYear || date.year > kLastOccurrenceYear)
         return std::nullopt;
     return date;
@@ -415,8 +415,8 @@ std::vector<AnniversaryOccurrence> OccurrencesBetween(const std::vector<Annivers
                                                       const CivilDate& first, const CivilDate& last)
 {
     std::vector<AnniversaryOccurrence> out;
-    const int firstDay = DayNumber(first);
-    const int lastDay = DayNumber(last);
+    const int firstDay = SerialDay(first);
+    const int lastDay = SerialDay(last);
     if (lastDay < firstDay)
         return out;
     const int lastYear = std::min(last.year, kLastOccurrenceYear);
@@ -427,7 +427,7 @@ std::vector<AnniversaryOccurrence> OccurrencesBetween(const std::vector<Annivers
             const std::optional<CivilDate> date = OccurrenceInYear(a, year);
             if (!date)
                 continue;
-            const int day = DayNumber(*date);
+            const int day = SerialDay(*date);
             if (day < firstDay || day > lastDay)
                 continue;
             out.push_back({i, *date, year, a.firstYear != 0 ? year - a.firstYear : 0});
@@ -448,11 +448,11 @@ std::vector<AnniversaryOccurrence> OccurrencesBetween(const std::vector<Annivers
 
 std::optional<AnniversaryOccurrence> NextOccurrence(const Anniversary& a, const CivilDate& from)
 {
-    const int fromDay = DayNumber(from);
+    const int fromDay = SerialDay(from);
     for (int year = std::max({FirstOwnYear(a, from.year), a.firstYear, kFirstTabledLunarYear});
          year <= kLastOccurrenceYear; ++year) {
         const std::optional<CivilDate> date = OccurrenceInYear(a, year);
-        if (date && DayNumber(*date) >= fromDay)
+        if (date && SerialDay(*date) >= fromDay)
             return AnniversaryOccurrence{0, *date, year, a.firstYear != 0 ? year - a.firstYear : 0};
     }
     return std::nullopt;
@@ -505,11 +505,11 @@ std::vector<DueReminder> RemindersOn(const std::vector<Anniversary>& anniversari
                                      const CivilDate& day)
 {
     std::vector<DueReminder> due;
-    const int today = DayNumber(day);
+    const int today = SerialDay(day);
     for (std::size_t i = 0; i < anniversaries.size(); ++i) {
         const Anniversary& a = anniversaries[i];
         for (const int before : a.remindDays) {
-            const CivilDate target = DateOfDayNumber(today + before);
+            const CivilDate target = DateOfSerialDay(today + before);
             for (int year = FirstOwnYear(a, target.year); year <= target.year; ++year) {
                 const std::optional<CivilDate> date = OccurrenceInYear(a, year);
                 if (date && *date == target)

@@ -23,10 +23,10 @@ struct LunarDayFacts {
     bool leap = false;
 };
 
-// The engine's lunar date of a day number; nothing where the conversion ends.
-std::optional<LunarDayFacts> LunarDateOf(int dayNumber)
+// The engine's lunar date of a serial day; nothing where the conversion ends.
+std::optional<LunarDayFacts> LunarDateOf(int serialDay)
 {
-    const CivilDate civil = DateOfDayNumber(dayNumber);
+    const CivilDate civil = DateOfSerialDay(serialDay);
     int lunarYear = 0;
     LunarDayFacts facts;
     if (!CivilToLunar(civil.year, civil.month, civil.day, lunarYear, facts.month, facts.day,
@@ -55,7 +55,7 @@ int NextMonthStart(int firstDay)
 // 21 January is 正月, or 腊月 or 冬月 (possibly leap) before it.
 int NewYearDay(int year)
 {
-    const int jan21 = DayNumber({year, 1, 21});
+    const int jan21 = SerialDay({year, 1, 21});
     const std::optional<LunarDayFacts> facts = LunarDateOf(jan21);
     if (!facts)
         return kNoDay;
@@ -153,14 +153,14 @@ int LunarMonthDays(int lunarYear, int month, bool leap)
     return 0;
 }
 
-int DayNumber(const CivilDate& date)
+int SerialDay(const CivilDate& date)
 {
     return static_cast<int>(EncodeDate(date.year, date.month, date.day));
 }
 
-CivilDate DateOfDayNumber(int dayNumber)
+CivilDate DateOfSerialDay(int serialDay)
 {
-    return DecodeDate(static_cast<double>(dayNumber));
+    return DecodeDate(static_cast<double>(serialDay));
 }
 
 } // namespace tarnel

@@ -28,7 +28,7 @@ inline constexpr int kLastTabledLunarYear = 2100;
 struct LunarMonthSpan {
     int month = 0;     // 1..12
     bool leap = false; // the leap month (闰) following the ordinary month of its number
-    int firstDay = 0;  // day number of 初一 (see DayNumber)
+    int firstDay = 0;  // serial day of 初一 (see SerialDay)
     int days = 0;      // 29 or 30
     friend bool operator==(const LunarMonthSpan&, const LunarMonthSpan&) = default;
 };
@@ -46,9 +46,10 @@ struct LunarMonthSpan {
 // month.
 [[nodiscard]] int LunarMonthDays(int lunarYear, int month, bool leap);
 
-// A whole day as one number (days since 30 December 1899, the whole part of
-// a day serial), for cheap day arithmetic on proleptic Gregorian dates.
-[[nodiscard]] int DayNumber(const CivilDate& date);
-[[nodiscard]] CivilDate DateOfDayNumber(int dayNumber);
+// A whole day as one number, its serial day (days since 30 December 1899, the
+// whole part of a Day serial), for cheap day arithmetic on proleptic
+// Gregorian dates.
+[[nodiscard]] int SerialDay(const CivilDate& date);
+[[nodiscard]] CivilDate DateOfSerialDay(int serialDay);
 
 } // namespace tarnel

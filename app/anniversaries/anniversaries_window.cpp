@@ -150,13 +150,13 @@ void AnniversariesWindow::Refresh()
         if (const std::optional<AnniversaryOccurrence> next = NextOccurrence(list[i], shownDay_))
             rows.push_back({*next, i});
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        return DayNumber(a.next.date) < DayNumber(b.next.date);
+        return SerialDay(a.next.date) < SerialDay(b.next.date);
     });
-    const int today = DayNumber(shownDay_);
+    const int today = SerialDay(shownDay_);
     for (const Row& row : rows) {
         const Anniversary& a = list[row.index];
         const CivilDate& d = row.next.date;
-        const int days = DayNumber(d) - today;
+        const int days = SerialDay(d) - today;
         int lunarYear = 0, lunarMonth = 0, lunarDay = 0;
         bool leap = false;
         const bool lunar =

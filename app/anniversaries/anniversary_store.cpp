@@ -28,7 +28,7 @@ int KeyDay(std::string_view key)
         std::sscanf(std::string(key.substr(0, 10)).c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 ||
         !IsValidCivilDate(y, m, d))
         return 0;
-    return DayNumber({y, m, d});
+    return SerialDay({y, m, d});
 }
 
 std::vector<std::string> Lines(const std::optional<std::string>& text)
@@ -95,7 +95,7 @@ bool AnniversaryStore::Apply(const Change& change, std::string* error) const
 bool ShownReminders::Claim(const std::string& key, const CivilDate& today) const
 {
     bool fresh = false;
-    const int oldest = DayNumber(today) - kKeepShownDays;
+    const int oldest = SerialDay(today) - kKeepShownDays;
     const bool written = UpdateFileLocked(
         path_, kMaxShownBytes,
         [&](const std::optional<std::string>& current, std::string&) -> std::optional<std::string> {

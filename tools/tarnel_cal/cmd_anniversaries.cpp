@@ -313,7 +313,7 @@ int Next(const std::vector<std::string_view>& words)
     if (!list)
         return status;
 
-    const CivilDate last = DateOfDayNumber(DayNumber(*from) + days - 1);
+    const CivilDate last = DateOfSerialDay(SerialDay(*from) + days - 1);
     std::string out = "date\tname\tkind\tcount\tlunar\n";
     for (const AnniversaryOccurrence& o : OccurrencesBetween(*list, *from, last)) {
         const Anniversary& a = (*list)[o.index];

@@ -80,8 +80,8 @@ TEST(AnniversaryRules, EachRuleGivesTheWorkedOutDate)
 // same day: the month table and the engine's conversion agree everywhere.
 TEST(AnniversaryRules, EveryLunarDateOfTwoCenturiesFindsItsOwnDay)
 {
-    for (int day = DayNumber({1901, 1, 1}); day <= DayNumber({2100, 12, 31}); ++day) {
-        const CivilDate civil = DateOfDayNumber(day);
+    for (int day = SerialDay({1901, 1, 1}); day <= SerialDay({2100, 12, 31}); ++day) {
+        const CivilDate civil = DateOfSerialDay(day);
         int lunarYear = 0, month = 0, lunarDay = 0;
         bool leap = false;
         ASSERT_TRUE(
