@@ -53,7 +53,7 @@ struct SeasonMarks {
     std::int64_t middleDog = 0; // 中伏
     std::int64_t lastDog = 0;   // 末伏
     bool ninesKnown = false;
-    std::int64_t nines = 0;     // the day of this year's 冬至
+    std::int64_t nines = 0; // the day of this year's 冬至
     bool lastNinesKnown = false;
     std::int64_t lastNines = 0; // the day of the year before's
 };
@@ -262,8 +262,9 @@ std::vector<std::string> AlmanacLines(const DayAlmanac& a, bool withHours)
         "喜神：" + text(a.joy) + " 财神：" + text(a.wealth) + " 福神：" + text(a.fortune),
     };
     if (a.season.kind != AlmanacSeason::Kind::None)
-        lines.push_back(std::string(a.season.kind == AlmanacSeason::Kind::Dog ? "三伏：" : "数九：") +
-                        SeasonDayText(a.season));
+        lines.push_back(
+            std::string(a.season.kind == AlmanacSeason::Kind::Dog ? "三伏：" : "数九：") +
+            SeasonDayText(a.season));
     if (!withHours)
         return lines;
     char range[16];

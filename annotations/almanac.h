@@ -30,36 +30,36 @@ struct AlmanacSeason {
 // One of the thirteen double hours: 早子 00:00-00:59, 丑 01:00-02:59, …,
 // 亥 21:00-22:59, 晚子 23:00-23:59.
 struct AlmanacHour {
-    int startHour = 0;      // 0, 1, 3, …, 21, 23
-    int endHour = 0;        // the hour of its last minute: 0, 2, 4, …, 22, 23
-    int stemBranch = 0;     // 0..59; 晚子 has the next day's 子 hour
+    int startHour = 0;  // 0, 1, 3, …, 21, 23
+    int endHour = 0;    // the hour of its last minute: 0, 2, 4, …, 22, 23
+    int stemBranch = 0; // 0..59; 晚子 has the next day's 子 hour
     std::string_view spirit;
-    bool lucky = false;     // the spirit is on the yellow road (黄道): 吉
-    int clash = 0;          // the stem-branch it clashes, 0..59
-    std::string_view sha;   // 煞 direction
-    std::string_view yi;    // activities separated by spaces; empty: none
+    bool lucky = false;   // the spirit is on the yellow road (黄道): 吉
+    int clash = 0;        // the stem-branch it clashes, 0..59
+    std::string_view sha; // 煞 direction
+    std::string_view yi;  // activities separated by spaces; empty: none
     std::string_view ji;
 };
 
 struct DayAlmanac {
-    int stemBranch = 0;        // the day's, 0..59
-    int monthBranch = 0;       // the almanac month's, 0 = 子 .. 11 = 亥
-    std::string_view duty;     // 值, the day officer: 建 除 满 …
-    std::string_view spirit;   // 神: 青龙 明堂 …
-    bool yellowRoad = false;   // 黄道 (else 黑道)
-    int clash = 0;             // the clashed stem-branch, 0..59
-    std::string_view sha;      // 煞 direction: 东 南 西 北
+    int stemBranch = 0;      // the day's, 0..59
+    int monthBranch = 0;     // the almanac month's, 0 = 子 .. 11 = 亥
+    std::string_view duty;   // 值, the day officer: 建 除 满 …
+    std::string_view spirit; // 神: 青龙 明堂 …
+    bool yellowRoad = false; // 黄道 (else 黑道)
+    int clash = 0;           // the clashed stem-branch, 0..59
+    std::string_view sha;    // 煞 direction: 东 南 西 北
     std::string_view pengzuStem;
     std::string_view pengzuBranch;
     std::string_view nayin;
-    std::string_view mansion;  // 星宿: 角 … 轸
-    bool mansionLucky = false; // 吉 (else 凶)
+    std::string_view mansion;         // 星宿: 角 … 轸
+    bool mansionLucky = false;        // 吉 (else 凶)
     std::string_view mansionCreature; // 日兔
-    std::string_view fetus;    // 胎神
-    std::string_view joy;      // 喜神 direction
-    std::string_view wealth;   // 财神
-    std::string_view fortune;  // 福神
-    std::string_view yi;       // activities separated by spaces; empty: none
+    std::string_view fetus;           // 胎神
+    std::string_view joy;             // 喜神 direction
+    std::string_view wealth;          // 财神
+    std::string_view fortune;         // 福神
+    std::string_view yi;              // activities separated by spaces; empty: none
     std::string_view ji;
     AlmanacSeason season;
     std::array<AlmanacHour, 13> hours{};
@@ -91,7 +91,7 @@ struct DayAlmanac {
 [[nodiscard]] std::string_view HourName(int hour);
 
 // Texts shared by the terminal tool and the window.
-[[nodiscard]] std::string ClashText(int clash);                   // "冲兔(乙卯)"
+[[nodiscard]] std::string ClashText(int clash);                  // "冲兔(乙卯)"
 [[nodiscard]] std::string ActivitiesText(std::string_view list); // the list, or "无"
 
 // The almanac as readable lines: 宜 and 忌 first, then every field, then with

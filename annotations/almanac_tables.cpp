@@ -34,9 +34,9 @@ constexpr std::array<int, 13> kHourStarts = {0, 1, 3, 5, 7, 9, 11, 13, 15, 17, 1
 // compiler's evaluation is slow, and these files are long.
 template <std::size_t N> struct Row {
     std::array<std::string_view, N> fields{};
-    std::size_t count = 0;  // fields on the line
-    bool blank = false;     // an empty line
-    bool oddSpace = false;  // a space at a field's edge or after another
+    std::size_t count = 0; // fields on the line
+    bool blank = false;    // an empty line
+    bool oddSpace = false; // a space at a field's edge or after another
 };
 
 template <std::size_t N> constexpr Row<N> NextRow(std::string_view& text)
@@ -292,7 +292,8 @@ constexpr NameTable ParseNameTable()
         } else if (kind == "spirit") {
             // "青龙 黄道": the spirit, then whether its day is on the yellow road.
             const std::size_t space = value.find(' ');
-            const std::string_view road = space == std::string_view::npos ? "" : value.substr(space + 1);
+            const std::string_view road =
+                space == std::string_view::npos ? "" : value.substr(space + 1);
             const int index = NumberOf(key);
             ok = ok && (road == "黄道" || road == "黑道") &&
                  Put(n.spirit, spirit, index, value.substr(0, space));
@@ -371,7 +372,8 @@ const AlmanacNames& AlmanacNameTable()
 
 const AlmanacActivities& DayActivities(int monthBranch, int dayCycle)
 {
-    return kDayTable.lists[static_cast<std::size_t>(monthBranch)][static_cast<std::size_t>(dayCycle)];
+    return kDayTable
+        .lists[static_cast<std::size_t>(monthBranch)][static_cast<std::size_t>(dayCycle)];
 }
 
 const AlmanacActivities& HourActivities(int dayCycle, int hour)

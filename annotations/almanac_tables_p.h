@@ -19,8 +19,8 @@ struct AlmanacActivities {
 };
 
 struct AlmanacMansion {
-    std::string_view name;    // 角 … 轸
-    bool lucky = false;       // 吉 or 凶
+    std::string_view name;     // 角 … 轸
+    bool lucky = false;        // 吉 or 凶
     std::string_view creature; // its planet and animal, 木蛟
 };
 
@@ -38,8 +38,8 @@ struct AlmanacNames {
     std::array<std::string_view, 10> joy{};
     std::array<std::string_view, 10> wealth{};
     std::array<std::string_view, 10> fortune{};
-    std::array<int, 10> clashStem{};         // the stem of the clashed stem-branch
-    std::array<std::string_view, 12> sha{};  // the 煞 direction by branch
+    std::array<int, 10> clashStem{};          // the stem of the clashed stem-branch
+    std::array<std::string_view, 12> sha{};   // the 煞 direction by branch
     std::array<AlmanacMansion, 28> mansion{}; // in order, 角 first
 };
 

@@ -179,8 +179,8 @@ int RunHours(const Date& date)
         std::snprintf(range, sizeof range, "%02d:00\t%02d:59\t", h.startHour, h.endHour);
         out += range + GetStemBranchName(h.stemBranch) + '\t' + std::string(h.spirit) + '\t' +
                (h.lucky ? "吉" : "凶") + '\t' + GetStemBranchName(h.clash) + '\t' +
-               GetAnimalName(h.clash % 12) + '\t' + std::string(h.sha) + '\t' +
-               std::string(h.yi) + '\t' + std::string(h.ji) + '\n';
+               GetAnimalName(h.clash % 12) + '\t' + std::string(h.sha) + '\t' + std::string(h.yi) +
+               '\t' + std::string(h.ji) + '\n';
     }
     return Write(out) ? 0 : 1;
 }

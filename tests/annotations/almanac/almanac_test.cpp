@@ -32,12 +32,12 @@ TEST(Almanac, HandCheckedDays)
 {
     struct Case {
         int y, m, d;
-        const char* day;      // the day's stem-branch
-        int monthBranch;      // of the almanac month
+        const char* day; // the day's stem-branch
+        int monthBranch; // of the almanac month
         const char* duty;
         const char* spirit;
         bool yellow;
-        const char* clash;    // ClashText
+        const char* clash; // ClashText
         const char* sha;
         const char* nayin;
         const char* mansion;
@@ -192,7 +192,7 @@ TEST(Almanac, EveryYearHasItsNinesAndDogDays)
     const auto endRun = [&] {
         if (runLength < 0)
             return;
-        const bool whole = last.kind == Kind::Nine   ? runLength == 81
+        const bool whole = last.kind == Kind::Nine  ? runLength == 81
                            : last.kind == Kind::Dog ? runLength == 30 || runLength == 40
                                                     : true;
         EXPECT_TRUE(whole) << runLength << " days up to " << y << "-" << m << "-" << d;
@@ -261,8 +261,13 @@ TEST(Almanac, ThirteenDoubleHours)
 
 TEST(Almanac, RefusesDatesTheEngineDoesNotConvert)
 {
-    for (const auto& [y, m, d] : {std::tuple{2023, 2, 29}, {0, 1, 1}, {2101, 1, 1}, {-850, 12, 31},
-                                  {1582, 10, 10}, {2000, 13, 1}, {2000, 1, 0}}) {
+    for (const auto& [y, m, d] : {std::tuple{2023, 2, 29},
+                                  {0, 1, 1},
+                                  {2101, 1, 1},
+                                  {-850, 12, 31},
+                                  {1582, 10, 10},
+                                  {2000, 13, 1},
+                                  {2000, 1, 0}}) {
         EXPECT_FALSE(GetDayAlmanac(y, m, d)) << y << "-" << m << "-" << d;
         EXPECT_EQ(tarnel::GetAlmanacSeason(y, m, d), AlmanacSeason{});
     }
@@ -276,8 +281,9 @@ TEST(TarnelCalAlmanac, DayLinesRangeRowsAndHours)
     const ToolRun day = RunTarnelCal(Words("almanac 2026 12 13"));
     EXPECT_EQ(day.status, 0) << day.err;
     EXPECT_TRUE(day.out.starts_with("2026年12月13日 辛酉日\n宜：祭祀 开光")) << day.out;
-    for (const char* part : {"\n建除：收日\n", "\n值神：明堂（黄道）\n", "\n冲煞：冲兔(乙卯) 煞东\n",
-                             "\n纳音：石榴木\n", "\n星宿：房日兔（吉）\n", "\n晚子 23:00-23:59 庚子 天牢 凶"})
+    for (const char* part :
+         {"\n建除：收日\n", "\n值神：明堂（黄道）\n", "\n冲煞：冲兔(乙卯) 煞东\n",
+          "\n纳音：石榴木\n", "\n星宿：房日兔（吉）\n", "\n晚子 23:00-23:59 庚子 天牢 凶"})
         EXPECT_NE(day.out.find(part), std::string::npos) << part;
 
     const ToolRun range = RunTarnelCal(Words("almanac --from 2026-12-21 --to 2026-12-22"));
@@ -287,20 +293,19 @@ TEST(TarnelCalAlmanac, DayLinesRangeRowsAndHours)
     for (std::string line; std::getline(out, line);)
         lines.push_back(line);
     ASSERT_EQ(lines.size(), 3u) << range.out;
-    EXPECT_EQ(lines[0], "date\tduty\tspirit\troad\tclash\tclash_animal\tsha\tpengzu\tnayin\tmansion\t"
-                        "mansion_luck\tfetus\tjoy\twealth\tfortune\tyi\tji\tseason");
+    EXPECT_EQ(lines[0],
+              "date\tduty\tspirit\troad\tclash\tclash_animal\tsha\tpengzu\tnayin\tmansion\t"
+              "mansion_luck\tfetus\tjoy\twealth\tfortune\tyi\tji\tseason");
     const auto a = GetDayAlmanac(2026, 12, 22);
-    const std::string expected = "2026-12-22\t" + std::string(a->duty) + "\t" +
-                                 std::string(a->spirit) + "\t" + (a->yellowRoad ? "黄道" : "黑道") +
-                                 "\t" + Name(a->clash) + "\t" +
-                                 tarnel::GetAnimalName(a->clash % 12) + "\t" + std::string(a->sha) +
-                                 "\t" + std::string(a->pengzuStem) + " " +
-                                 std::string(a->pengzuBranch) + "\t" + std::string(a->nayin) +
-                                 "\t" + std::string(a->mansion) + "\t" +
-                                 (a->mansionLucky ? "吉" : "凶") + "\t" + std::string(a->fetus) +
-                                 "\t" + std::string(a->joy) + "\t" + std::string(a->wealth) + "\t" +
-                                 std::string(a->fortune) + "\t" + std::string(a->yi) + "\t" +
-                                 std::string(a->ji) + "\t一九第1天";
+    const std::string expected =
+        "2026-12-22\t" + std::string(a->duty) + "\t" + std::string(a->spirit) + "\t" +
+        (a->yellowRoad ? "黄道" : "黑道") + "\t" + Name(a->clash) + "\t" +
+        tarnel::GetAnimalName(a->clash % 12) + "\t" + std::string(a->sha) + "\t" +
+        std::string(a->pengzuStem) + " " + std::string(a->pengzuBranch) + "\t" +
+        std::string(a->nayin) + "\t" + std::string(a->mansion) + "\t" +
+        (a->mansionLucky ? "吉" : "凶") + "\t" + std::string(a->fetus) + "\t" +
+        std::string(a->joy) + "\t" + std::string(a->wealth) + "\t" + std::string(a->fortune) +
+        "\t" + std::string(a->yi) + "\t" + std::string(a->ji) + "\t一九第1天";
     EXPECT_EQ(lines[2], expected);
     EXPECT_TRUE(lines[1].ends_with("\t")) << lines[1]; // no season the day before
 
@@ -319,8 +324,9 @@ TEST(TarnelCalAlmanac, DayLinesRangeRowsAndHours)
         << hours.out;
     EXPECT_NE(hours.out.find("\n05:00\t06:59\t辛卯\t明堂\t吉\t乙酉\t鸡\t西\t\t诸事不宜\n"),
               std::string::npos);
-    EXPECT_TRUE(hours.out.ends_with("\n23:00\t23:59\t庚子\t天牢\t凶\t甲午\t马\t南\t"
-                                    "求嗣 嫁娶 移徙 入宅 开市 交易 安葬\t赴任 出行 求财 修造 动土\n"))
+    EXPECT_TRUE(
+        hours.out.ends_with("\n23:00\t23:59\t庚子\t天牢\t凶\t甲午\t马\t南\t"
+                            "求嗣 嫁娶 移徙 入宅 开市 交易 安葬\t赴任 出行 求财 修造 动土\n"))
         << hours.out;
 }
 
