@@ -1,8 +1,8 @@
 // The month control's state, shared by its four source files:
-//   chn_calendar.cpp             construction, the date, layout, parts, notifications
-//   chn_calendar_properties.cpp  the properties and what assigning each one does
-//   chn_calendar_paint.cpp       the face and the four kinds of cell
-//   chn_calendar_navigation.cpp  cell selection, spin controls, today, menus
+//   month_calendar.cpp             construction, the date, layout, parts, notifications
+//   month_calendar_properties.cpp  the properties and what assigning each one does
+//   month_calendar_paint.cpp       the face and the four kinds of cell
+//   month_calendar_navigation.cpp  cell selection, spin controls, today, menus
 #pragma once
 
 #include "annotations/civil_date.h"
@@ -98,15 +98,15 @@ struct MonthCalendar::Private {
     QMenu* yearMenu = nullptr;
     QMenu* monthMenu = nullptr;
 
-    // What assigning a property does (see chn_calendar_properties.cpp).
+    // What assigning a property does (see month_calendar_properties.cpp).
     enum class Effect { None, Repaint, Refill, Face, RepaintIfWeekNum, FaceIfFramed };
     void After(Effect effect);
 
-    // chn_calendar.cpp
+    // month_calendar.cpp
     void ApplyDate();
     void RepaintGrid() { dayGrid->RepaintAll(); }
 
-    // chn_calendar_paint.cpp
+    // month_calendar_paint.cpp
     void DrawDayCell(int col, int row, QRect R, CellDrawState state, QPainter& gridCanvas);
     void ComposeCell(int col, int row, const QRect& R, CellDrawState state, QPainter& c);
     void PaintHeaderCell(int col, int w, int h, QPainter& c);
@@ -123,7 +123,7 @@ struct MonthCalendar::Private {
     QLocale::FormatType headerFormat = QLocale::LongFormat;
     void DrawWatermark(QPainter& p, const QRect& r, const QString& text, TColor color, int points);
 
-    // chn_calendar_navigation.cpp
+    // month_calendar_navigation.cpp
     void SelectDayCell(int col, int row, bool& canSelect);
     void GridClick();
     void GoToDay(int year, int month, int day);
