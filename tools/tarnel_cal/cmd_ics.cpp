@@ -6,9 +6,9 @@
 #include "data_folder.h"
 
 #include "app/anniversaries/anniversary_store.h"
-#include "app/communal/day_notes.h"
 #include "app/ical/calendar_events.h"
 #include "app/ical/ical_writer.h"
+#include "app/notes/day_notes.h"
 
 #include <algorithm>
 #include <charconv>
