@@ -60,6 +60,7 @@ struct CalendarLook {
     TColor ColorTitleConstellation = 0x000000;
     TColor ColorTitleAnimalsYear   = 0x000000;
     TColor ColorNoteMark           = 0x0050E8; // the dot of a day with a note: red-orange
+    TColor ColorAnniversaryMark    = 0xA030E0; // the ring of a day with an anniversary: pink
     // clang-format on
 };
 

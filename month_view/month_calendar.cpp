@@ -232,11 +232,31 @@ void MonthCalendar::NotesChanged()
     d->RepaintGrid();
 }
 
+void MonthCalendar::SetAnniversarySource(TNoteDaysFunc days, TAnniversaryTitlesFunc titles)
+{
+    d->model.AnniversaryDays = std::move(days);
+    d->anniversaryTitles = std::move(titles);
+    AnniversariesChanged();
+}
+
+void MonthCalendar::AnniversariesChanged()
+{
+    d->model.MarkAnniversaryDays();
+    d->RepaintGrid();
+}
+
 QString MonthCalendar::DayToolTip(int year, int month, int day) const
 {
     const std::string note = d->noteLine ? d->noteLine(year, month, day) : std::string();
+    std::vector<std::string> lines = DayFactLines(year, month, day, *d->model.Schedule, note);
+    if (d->anniversaryTitles && !lines.empty()) {
+        // Before the note's line, which stays last.
+        auto at = note.empty() ? lines.end() : lines.end() - 1;
+        for (const std::string& title : d->anniversaryTitles(year, month, day))
+            at = lines.insert(at, "纪念日：" + title) + 1;
+    }
     QString tip;
-    for (const std::string& line : DayFactLines(year, month, day, *d->model.Schedule, note)) {
+    for (const std::string& line : lines) {
         if (!tip.isEmpty())
             tip += QLatin1Char('\n');
         tip += Q(line);

@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -124,6 +125,9 @@ class MonthCalendar : public QWidget
     // The dot in the lower-left corner of a day that has a note.
     [[nodiscard]] TColor ColorNoteMark() const;
     void SetColorNoteMark(TColor c);
+    // The ring in the lower-right corner of a day with an anniversary.
+    [[nodiscard]] TColor ColorAnniversaryMark() const;
+    void SetColorAnniversaryMark(TColor c);
     // These four are the font colours of the title labels themselves;
     // ColorTitleToday also frames today's cell when another day is selected.
     [[nodiscard]] TColor ColorTitleToday() const;
@@ -159,9 +163,21 @@ class MonthCalendar : public QWidget
     // repaints; the date and the texts are left alone (no OnChange).
     void NotesChanged();
 
+    // --- anniversaries ---------------------------------------------------------------
+    // The owner keeps the anniversaries: days tells which days of a month have
+    // one (bit d for day d), titles names those of a day with their count
+    // ("妈妈 60 岁生日") for the tooltip. Assigning marks the shown month anew.
+    using TAnniversaryTitlesFunc =
+        std::function<std::vector<std::string>(int year, int month, int day)>;
+    void SetAnniversarySource(TNoteDaysFunc days, TAnniversaryTitlesFunc titles);
+    // The anniversaries changed: the shown month's rings are set anew and the
+    // grid repaints; the date and the texts are left alone (no OnChange).
+    void AnniversariesChanged();
+
     // --- the day at a glance --------------------------------------------------------
     // The tooltip of a day: DayFactLines of the date with the official days
-    // and the note's first line, one fact a line. Hovering a day cell shows it.
+    // and the note's first line, one fact a line, with a line "纪念日：…" for
+    // each anniversary before the note. Hovering a day cell shows it.
     [[nodiscard]] QString DayToolTip(int year, int month, int day) const;
     // The tooltip at a point of the day grid; empty outside the day cells.
     [[nodiscard]] QString GridToolTip(QPoint gridPos) const;

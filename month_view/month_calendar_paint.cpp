@@ -315,6 +315,17 @@ void MonthCalendar::Private::PaintDateCell(const DayCell& cell, bool selected, b
         c.drawEllipse(QRectF(3, h - 8, 5, 5));
         c.restore();
     }
+    // A day with an anniversary: a small ring in the lower-right corner, so
+    // that it reads apart from the note's dot at a glance, in shape, colour
+    // and place, and stays clear of the badge and the lines.
+    if (cell.HasAnniversary) {
+        c.save();
+        c.setRenderHint(QPainter::Antialiasing);
+        c.setPen(QPen(ToQColor(colorAnniversaryMark), 1.5));
+        c.setBrush(Qt::NoBrush);
+        c.drawEllipse(QRectF(w - 9.5, h - 9.5, 5.5, 5.5));
+        c.restore();
+    }
 
     const auto IsToday = [this](const DayCell& day) {
         const CivilDate today = Today();

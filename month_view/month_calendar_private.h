@@ -73,7 +73,9 @@ struct MonthCalendar::Private {
     TColor colorTitleConstellation = kCalendarLook.ColorTitleConstellation;
     TColor colorTitleAnimalsYear = kCalendarLook.ColorTitleAnimalsYear;
     TColor colorNoteMark = kCalendarLook.ColorNoteMark;
+    TColor colorAnniversaryMark = kCalendarLook.ColorAnniversaryMark;
     TNoteLineFunc noteLine;
+    TAnniversaryTitlesFunc anniversaryTitles;
     CivilDate today;
     QElapsedTimer todayRead;
 

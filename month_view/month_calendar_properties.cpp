@@ -86,6 +86,7 @@ TARNEL_PROPERTY(TColor, ColorBackYear,           colorBackYear,           Face)
 TARNEL_PROPERTY(TColor, ColorBackMonth,          colorBackMonth,          Face)
 TARNEL_PROPERTY(TColor, ColorShowFrame,          colorShowFrame,          FaceIfFramed)
 TARNEL_PROPERTY(TColor, ColorNoteMark,           colorNoteMark,           Repaint)
+TARNEL_PROPERTY(TColor, ColorAnniversaryMark,    colorAnniversaryMark,    Repaint)
 // clang-format on
 #undef TARNEL_PROPERTY
 
@@ -217,6 +218,7 @@ void ApplyCalendarLook(MonthCalendar& c, const CalendarLook& look)
     c.SetColorTitleConstellation(look.ColorTitleConstellation);
     c.SetColorTitleAnimalsYear(look.ColorTitleAnimalsYear);
     c.SetColorNoteMark(look.ColorNoteMark);
+    c.SetColorAnniversaryMark(look.ColorAnniversaryMark);
     c.SetCenter(look.Center);
     c.SetAlphaBlend(look.AlphaBlend);
 }

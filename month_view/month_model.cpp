@@ -85,6 +85,7 @@ void MonthModel::ClearCells()
         c.LunarText.clear();
         c.Official = DayKind::None;
         c.HasNote = false;
+        c.HasAnniversary = false;
         // Columns 1 (Sunday) and 7 (Saturday) keep pure red day numbers.
         c.DayColor = (i % 7 == 0 || i % 7 == 1) ? kPureRed : ColorDate;
     }
@@ -99,6 +100,8 @@ void MonthModel::FillDays(double dateTime, const std::function<void(int row, int
     ShownYear = sel.year;
     ShownMonth = sel.month;
     const std::uint32_t noteDays = NoteDays ? NoteDays(sel.year, sel.month) : 0;
+    const std::uint32_t anniversaryDays =
+        AnniversaryDays ? AnniversaryDays(sel.year, sel.month) : 0;
 
     for (int i = w; i <= w + n - 1; ++i) {
         const int d = i - w + 1;
@@ -111,6 +114,7 @@ void MonthModel::FillDays(double dateTime, const std::function<void(int row, int
         c.LunarDayText = Annotation.LunarDayName;
         c.Official = Schedule->Lookup(sel.year, sel.month, d).kind;
         c.HasNote = (noteDays >> d) & 1U;
+        c.HasAnniversary = (anniversaryDays >> d) & 1U;
 
         // The lunar line, lowest precedence first; each later rule overrides:
         //   lunar day name (or the month name, in red, on the first day)
@@ -179,6 +183,16 @@ void MonthModel::MarkNoteDays()
     for (int i = 1; i <= kLastDayCell; ++i) {
         DayCell& c = Cells[i];
         c.HasNote = c.Valid && ((noteDays >> c.Day) & 1U);
+    }
+}
+
+void MonthModel::MarkAnniversaryDays()
+{
+    const std::uint32_t days =
+        AnniversaryDays && ShownYear != 0 ? AnniversaryDays(ShownYear, ShownMonth) : 0;
+    for (int i = 1; i <= kLastDayCell; ++i) {
+        DayCell& c = Cells[i];
+        c.HasAnniversary = c.Valid && ((days >> c.Day) & 1U);
     }
 }
 

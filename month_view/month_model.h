@@ -29,6 +29,7 @@ struct DayCell {
     TColor LunarColor = 0;
     DayKind Official = DayKind::None; // official rest day (休) or make-up working day (班)
     bool HasNote = false;             // the owner keeps a note for the day
+    bool HasAnniversary = false;      // one of the owner's anniversaries falls on the day
 };
 
 class MonthModel
@@ -75,6 +76,8 @@ class MonthModel
     // Which days of a month have a note: bit d set for day d. The owner keeps
     // the notes; empty means no day has one.
     std::function<std::uint32_t(int year, int month)> NoteDays;
+    // Which days of a month have an anniversary, the same way.
+    std::function<std::uint32_t(int year, int month)> AnniversaryDays;
 
     // Whether a Day serial lies in the years the calendar covers.
     [[nodiscard]] static bool InRange(double serial);
@@ -98,6 +101,8 @@ class MonthModel
     // Marks the day cells of the shown month anew from NoteDays, changing
     // nothing else (for notes saved or deleted while a month is shown).
     void MarkNoteDays();
+    // The same from AnniversaryDays.
+    void MarkAnniversaryDays();
 
     // The whole refill, for callers that need no grid: FillSelection,
     // ClearCells, FillDays. Returns false, changing nothing, for a date

@@ -2,6 +2,7 @@
 
 #include "annotations/day_serial.h"
 #include "annotations/day_summary.h"
+#include "app/anniversaries/anniversary_book.h"
 #include "app/frame/link_picture.h"
 #include "app/frame/skinned_frame.h"
 #include "app/frame/skinned_panel.h"
@@ -12,6 +13,7 @@
 #include "app/notes/stored_values.h"
 #include "app/site/official_schedule.h"
 #include "app/site/promotion.h"
+#include "app/ui/anniversary_parts.h"
 #include "app/ui/application.h"
 #include "app/ui/banners.h"
 #include "app/ui/note_marks.h"
@@ -88,6 +90,7 @@ MainWindow::~MainWindow()
     // The calendar, a child widget, outlives the note index (a member): it
     // must not reach into it while the window is taken apart.
     calendar->SetNoteSource({}, {});
+    calendar->SetAnniversarySource({}, {});
 }
 
 void MainWindow::CreateComponents()
@@ -296,6 +299,7 @@ void MainWindow::wireParts(QObject*)
     calendar->SetNoteSource(
         [this](int y, int m) { return noteMarks_->Index().DaysOfMonth(y, m); },
         [this](int y, int m, int d) { return noteMarks_->Index().FirstLine(y, m, d); });
+    anniversaryParts_ = new AnniversaryParts(*this);
 
     // The second banner lies inside the memo, along its bottom, across the
     // full width of its text area; the text area ends above it, so every
@@ -422,6 +426,12 @@ void MainWindow::showNoteMenu(const QPoint& viewportPos)
     exportItem->setObjectName(QStringLiteral("exportICalendarItem"));
     connect(exportItem, &QAction::triggered, this,
             [this] { RunGuarded([this] { exportICalendarClicked(); }); });
+    QAction* lunarItem = menu->addAction(QStringLiteral("导出为 iCalendar 文件（含每日农历）…"));
+    lunarItem->setObjectName(QStringLiteral("exportICalendarLunarItem"));
+    connect(lunarItem, &QAction::triggered, this,
+            [this] { RunGuarded([this] { exportICalendarClicked(true); }); });
+    menu->addSeparator();
+    menu->addAction(anniversaryParts_->OpenAction());
     // Scroll areas report the position on their viewport.
     menu->exec(noteEdit->viewport()->mapToGlobal(viewportPos));
 }
@@ -436,7 +446,7 @@ int ShownYear(const MonthCalendar* calendar)
 
 } // namespace
 
-void MainWindow::exportICalendarClicked()
+void MainWindow::exportICalendarClicked(bool lunarDates)
 {
     const int year = ShownYear(calendar);
     const QString suggested =
@@ -454,18 +464,23 @@ void MainWindow::exportICalendarClicked()
             path = dialog.selectedFiles().constFirst();
     }
     if (!path.isEmpty())
-        ExportICalendar(QFile::encodeName(path).toStdString());
+        ExportICalendar(QFile::encodeName(path).toStdString(), lunarDates);
 }
 
-void MainWindow::ExportICalendar(const std::string& path)
+void MainWindow::ExportICalendar(const std::string& path, bool lunarDates)
 {
     const int year = ShownYear(calendar);
     // The window's notes, the ones the memo reads and writes, and the local
     // holiday schedule beside them (a faulty one leaves the built-in days).
     const OfficialSchedule schedule =
         OfficialSchedule::WithLocalFile(DataFolder() + std::string(kScheduleFileName));
-    const std::vector<CalendarEvent> events =
-        CollectEvents({year, year + 1, EventKinds::All()}, DayNotes().All(), &schedule);
+    // The anniversaries as the window shows them (none while their file has
+    // an error).
+    EventKinds kinds = EventKinds::All();
+    if (lunarDates)
+        kinds.Add(EventKind::Lunar);
+    const std::vector<CalendarEvent> events = CollectEvents(
+        {year, year + 1, kinds}, DayNotes().All(), &schedule, anniversaryParts_->Book().List());
     ReplaceFileContents(path, ToICalendar(events, std::time(nullptr)));
 }
 

@@ -38,6 +38,7 @@ class ClockPane;
 inline constexpr const char* kProductEmail = "kf@tarnel.example";
 
 class NoteMarks;
+class AnniversaryParts;
 
 class MainWindow : public QWidget
 {
@@ -87,12 +88,19 @@ class MainWindow : public QWidget
     void loadSelectedDayNote();
     // The memo's context menu item "导出为 iCalendar 文件…": asks for a file
     // name and exports the shown year and the next (ExportICalendar).
-    void exportICalendarClicked();
+    // The item "导出为 iCalendar 文件（含每日农历）…" adds the lunar date of
+    // every day.
+    void exportICalendarClicked(bool lunarDates = false);
     // Writes festivals, solar terms, official rest and working days (with the
-    // local holidays.csv beside the notes) and the day notes of the shown year and
-    // the next as an iCalendar file, replacing the file in one step. Throws
-    // "Unable to write to <path>: <reason>"; an older file is then unchanged.
-    void ExportICalendar(const std::string& path);
+    // local holidays.csv beside the notes), the day notes and the
+    // anniversaries (with their reminders) of the shown year and the next as
+    // an iCalendar file, replacing the file in one step; with lunarDates also
+    // the lunar date of every day. Throws "Unable to write to <path>:
+    // <reason>"; an older file is then unchanged.
+    void ExportICalendar(const std::string& path, bool lunarDates = false);
+
+    // The anniversaries: the calendar's rings, their window and reminders.
+    [[nodiscard]] AnniversaryParts& Anniversaries() { return *anniversaryParts_; }
 
     // Asks where to save the export; an empty result cancels. Empty: the
     // save dialog. Tests answer it themselves.
@@ -134,6 +142,8 @@ class MainWindow : public QWidget
     std::unique_ptr<DownloadJobs> scheduleDownloads_;
     // The dates with a note, which the calendar marks, following config.ini.
     std::unique_ptr<NoteMarks> noteMarks_;
+    // Owned by the window (a Qt child), set up with the note marks.
+    AnniversaryParts* anniversaryParts_ = nullptr;
     // The calendar's DateTime when the memo's note was loaded; none before
     // the first load.
     std::optional<double> memoDateTime_;

@@ -130,6 +130,61 @@ class MarksTest : public QObject
         QVERIFY(!dotAt(4));
     }
 
+    // The anniversary ring sits lower right in its own colour, so a day with
+    // a note and an anniversary shows both marks apart; the tooltip names
+    // the anniversaries before the note's line.
+    void daysWithAnAnniversaryHaveARingApartFromTheNoteDot()
+    {
+        std::set<int> days{3, 17};
+        cal_->SetDateTime(EncodeDate(2027, 9, 10));
+        cal_->SetNoteSource([](int, int) { return std::uint32_t(1u << 3); },
+                            [](int, int, int d) { return d == 3 ? "买蛋糕" : std::string(); });
+        cal_->SetAnniversarySource(
+            [&](int y, int m) {
+                std::uint32_t bits = 0;
+                for (int d : days)
+                    bits |= (y == 2027 && m == 9) ? 1u << d : 0;
+                return bits;
+            },
+            [](int, int, int d) {
+                return d == 3 ? std::vector<std::string>{"妈妈 60 岁生日", "搬家 2 周年"}
+                              : std::vector<std::string>{};
+            });
+        const QColor ring = ToQColor(cal_->ColorAnniversaryMark());
+        const QColor dot = ToQColor(cal_->ColorNoteMark());
+        QVERIFY(!Near(ring, dot, 40));
+        const auto pixel = [&](int day, int fromRight, int fromBottom) {
+            const QRect r = CellRectOfDay(*cal_, day);
+            const QPoint p(int((r.left() + r.width() - fromRight) * dpr_),
+                           int((r.top() + r.height() - fromBottom) * dpr_));
+            return cal_->DayGrid()->grab().toImage().pixelColor(p);
+        };
+        // On the ring's left edge (its middle, 6.75 px in from the corner,
+        // keeps the cell's colour).
+        const auto ringAt = [&](int day) { return Near(pixel(day, 10, 7), ring, 40); };
+        const auto dotAt = [&](int day) {
+            const QRect r = CellRectOfDay(*cal_, day);
+            return Near(pixel(day, r.width() - 5, 6), dot);
+        };
+        QVERIFY(ringAt(3));
+        QVERIFY(dotAt(3));
+        QVERIFY(ringAt(17));
+        QVERIFY(!dotAt(17));
+        QVERIFY(!ringAt(4));
+        QVERIFY(!Near(pixel(3, 7, 7), ring, 40)); // a ring, not a dot
+        days = {4};
+        cal_->AnniversariesChanged();
+        QVERIFY(!ringAt(3));
+        QVERIFY(ringAt(4));
+
+        const QStringList lines = cal_->DayToolTip(2027, 9, 3).split(QLatin1Char('\n'));
+        QCOMPARE(lines.mid(lines.size() - 3),
+                 (QStringList{"纪念日：妈妈 60 岁生日", "纪念日：搬家 2 周年", "记事：买蛋糕"}));
+        QVERIFY(!cal_->DayToolTip(2027, 9, 4).contains(QStringLiteral("纪念日")));
+        cal_->SetAnniversarySource({}, {});
+        QVERIFY(!ringAt(4));
+    }
+
     void hoveringADayShowsEverythingKnownOfIt()
     {
         cal_->SetNoteSource({}, [](int y, int m, int d) {
