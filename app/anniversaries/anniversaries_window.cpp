@@ -27,6 +27,15 @@ namespace
 
 constexpr int kNameRole = Qt::UserRole;
 
+// "2026-12-18 周五", whatever the system's locale.
+QString DateWithWeekday(const CivilDate& d)
+{
+    static const char* const kWeekdays[] = {"一", "二", "三", "四", "五", "六", "日"};
+    const QDate date(d.year, d.month, d.day);
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 周") +
+           QString::fromUtf8(kWeekdays[date.dayOfWeek() - 1]);
+}
+
 QString Text(const std::string& text)
 {
     return QString::fromStdString(text);
@@ -165,7 +174,7 @@ void AnniversariesWindow::Refresh()
         for (const int r : a.remindDays)
             remind << (r == 0 ? QStringLiteral("当天") : QStringLiteral("前 %1 天").arg(r));
         auto* item = new QTreeWidgetItem(
-            list_, {QDate(d.year, d.month, d.day).toString(QStringLiteral("yyyy-MM-dd ddd")),
+            list_, {DateWithWeekday(d),
                     days == 0 ? QStringLiteral("今天") : QStringLiteral("还有 %1 天").arg(days),
                     Text(OccurrenceTitle(a, row.next.count)),
                     lunar ? Text(LunarDateName(lunarMonth, lunarDay, leap)) : QString(),

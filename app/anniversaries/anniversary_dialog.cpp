@@ -67,6 +67,8 @@ AnniversaryDialog::AnniversaryDialog(std::vector<std::string> takenNames, QWidge
     reason_->setObjectName(QStringLiteral("ReasonLabel"));
     reason_->setWordWrap(true);
     reason_->setStyleSheet(QStringLiteral("color: #c00000"));
+    buttons_->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons_->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     for (const AnniversaryKind kind : {AnniversaryKind::Birthday, AnniversaryKind::Anniversary,
                                        AnniversaryKind::Memorial, AnniversaryKind::Other})
         kind_->addItem(QString::fromUtf8(AnniversaryKindText(kind).data(),

@@ -47,11 +47,14 @@ AnniversaryParts::~AnniversaryParts()
 
 AnniversariesWindow& AnniversaryParts::ShowWindow()
 {
-    if (list_ == nullptr)
-    {
+    if (list_ == nullptr) {
         list_ = new AnniversariesWindow(*book_, &window_);
         // Closing the main window ends the program even while this one is open.
         list_->setAttribute(Qt::WA_QuitOnClose, false);
+        // First shown over the calendar it was opened from.
+        QRect place(QPoint(), list_->size());
+        place.moveCenter(window_.frameGeometry().center());
+        list_->move(place.topLeft());
     }
     list_->show();
     list_->raise();

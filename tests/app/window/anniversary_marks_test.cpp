@@ -64,7 +64,8 @@ class AnniversaryMarksTest : public QObject
                      .status,
                  0);
         QTRY_VERIFY_WITH_TIMEOUT(hasAnniversary(20), 1000);
-        QVERIFY(cal->DayToolTip(2027, 9, 20).contains(QStringLiteral("纪念日：结婚 10 周年纪念日")));
+        QVERIFY(
+            cal->DayToolTip(2027, 9, 20).contains(QStringLiteral("纪念日：结婚 10 周年纪念日")));
 
         // Ctrl+J opens the anniversaries window.
         QTest::keyClick(&window, Qt::Key_J, Qt::ControlModifier);
