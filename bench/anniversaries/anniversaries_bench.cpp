@@ -62,6 +62,23 @@ void BM_Next400DaysInProcess(benchmark::State& state)
 }
 BENCHMARK(BM_Next400DaysInProcess)->Unit(benchmark::kMillisecond);
 
+// What a month change of the calendar asks: the occurrences of one month,
+// walking the months of forty years so that each is new.
+void BM_OccurrencesOfAMonth(benchmark::State& state)
+{
+    const AnniversaryParse parse = ParseAnniversaries(ThousandAnniversaries());
+    int step = 0;
+    for (auto _ : state) {
+        const int month = step % 12 + 1;
+        const int year = 1990 + (step / 12) % 40;
+        ++step;
+        benchmark::DoNotOptimize(
+            OccurrencesBetween(parse.anniversaries, {year, month, 1},
+                               {year, month, GregorianDaysInMonth(year, month)}));
+    }
+}
+BENCHMARK(BM_OccurrencesOfAMonth)->Unit(benchmark::kMicrosecond);
+
 void BM_Next400DaysCommand(benchmark::State& state)
 {
     const testing::TempFolder folder;

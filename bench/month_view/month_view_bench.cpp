@@ -1,7 +1,9 @@
 // A new date through to a fully repainted month view, offscreen at the main
 // window's 353 x 376: the date setting (33 day records, the cells, the face)
 // and a render of the control with its grid and labels into an image.
+#include "annotations/anniversaries.h"
 #include "annotations/day_serial.h"
+#include "app/anniversaries/anniversary_book.h"
 #include "app/notes/day_notes.h"
 #include "month_view/month_calendar.h"
 #include "platform/qt/fonts.h"
@@ -38,7 +40,31 @@ std::string WriteTenYearsOfNotes(const QTemporaryDir& dir)
     return path;
 }
 
-void NewDateToRepaintedView(benchmark::State& state, bool withPicture, bool withNotes = false)
+// 1,000 anniversaries, two thirds lunar (some of a leap month, some on 三十),
+// every other with a first year, as anniversaries.csv would hold them.
+void WriteThousandAnniversaries(const QTemporaryDir& dir)
+{
+    std::vector<tarnel::Anniversary> list;
+    for (int i = 0; i < 1000; ++i) {
+        tarnel::Anniversary a;
+        a.name = "纪念" + std::to_string(i);
+        a.calendar = i % 3 == 0 ? tarnel::AnniversaryCalendar::Gregorian
+                                : tarnel::AnniversaryCalendar::Lunar;
+        a.month = (i * 7) % 12 + 1;
+        a.day = a.calendar == tarnel::AnniversaryCalendar::Lunar ? (i * 11) % 30 + 1
+                                                                 : (i * 11) % 28 + 1;
+        a.leap = a.calendar == tarnel::AnniversaryCalendar::Lunar && i % 17 == 0;
+        a.firstYear = i % 2 == 0 && !a.leap && a.day < 30 ? 1950 + i % 60 : 0;
+        a.kind = static_cast<tarnel::AnniversaryKind>(i % 4);
+        a.remindDays = {0, 7};
+        list.push_back(a);
+    }
+    std::ofstream(dir.filePath(QStringLiteral("anniversaries.csv")).toStdString(), std::ios::binary)
+        << tarnel::FormatAnniversaries(list);
+}
+
+void NewDateToRepaintedView(benchmark::State& state, bool withPicture, bool withNotes = false,
+                            bool withAnniversaries = false)
 {
     MonthCalendar cal;
     QTemporaryDir dir;
@@ -47,6 +73,15 @@ void NewDateToRepaintedView(benchmark::State& state, bool withPicture, bool with
         notes.Reload(tarnel::DayNotes(WriteTenYearsOfNotes(dir)));
         cal.SetNoteSource([&](int y, int m) { return notes.DaysOfMonth(y, m); },
                           [&](int y, int m, int d) { return notes.FirstLine(y, m, d); });
+    }
+    std::unique_ptr<tarnel::AnniversaryBook> book;
+    if (withAnniversaries) {
+        WriteThousandAnniversaries(dir);
+        book = std::make_unique<tarnel::AnniversaryBook>(dir.path().toStdString());
+        if (book->List().size() != 1000)
+            state.SkipWithError("the anniversaries did not load");
+        cal.SetAnniversarySource([&](int y, int m) { return book->DaysOfMonth(y, m); },
+                                 [&](int y, int m, int d) { return book->TitlesOn(y, m, d); });
     }
     cal.resize(353, 376);
     cal.show();
@@ -62,7 +97,8 @@ void NewDateToRepaintedView(benchmark::State& state, bool withPicture, bool with
     }
     QImage target(cal.size() * cal.devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
     target.setDevicePixelRatio(cal.devicePixelRatioF());
-    // Walk the months of a few decades so that every setting is a new month.
+    // Walk the months of a few decades so that every setting is a new month
+    // (the anniversaries' month cache, 240 months, misses every time).
     const double first = EncodeDate(1990, 1, 15);
     int step = 0;
     for (auto _ : state) {
@@ -88,8 +124,15 @@ void BM_NewDateWith3650Notes(benchmark::State& state)
 {
     NewDateToRepaintedView(state, false, true);
 }
+// As BM_NewDateNoPicture, with 1,000 anniversaries marked (each month's
+// occurrences worked out anew).
+void BM_NewDateWith1000Anniversaries(benchmark::State& state)
+{
+    NewDateToRepaintedView(state, false, false, true);
+}
 BENCHMARK(BM_NewDateNoPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewDateWith3650Notes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewDateWith1000Anniversaries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewDateWithBlendedPicture)->Unit(benchmark::kMillisecond);
 
 // A repaint of a shown month without a new date: February 2026, whose 春节
