@@ -27,21 +27,35 @@ TEST(DayFacts, EveryFactOfTheDayOnItsOwnLine)
     // clang-format off
     const Case cases[] = {
         // A Gregorian and a lunar festival on one day, an official rest day.
-        {2010, 2, 14, {"2010年2月14日 星期日", "农历正月初一 庚寅年", "庚寅年 戊寅月 乙未日 属虎",
+        {2010, 2, 14, {"2010年2月14日 星期日", "农历正月初一 庚寅虎年", "年柱庚寅 月柱戊寅 日柱乙未",
                        "星座：宝瓶座", "公历节日：情人节", "农历节日：春节", "休（放假）：春节"}},
-        // A leap month's first day.
-        {2020, 5, 23, {"2020年5月23日 星期六", "农历闰四初一 庚子年", "庚子年 辛巳月 丙寅日 属鼠",
+        // A leap month's first day, its month named in full.
+        {2020, 5, 23, {"2020年5月23日 星期六", "农历闰四月初一 庚子鼠年", "年柱庚子 月柱辛巳 日柱丙寅",
                        "星座：双子座"}},
-        // 立春 in the lunar year before: the stem-branch year turns, the lunar
-        // year name does not; the term's clock time on UTC+8.
-        {2026, 2, 4, {"2026年2月4日 星期三", "农历腊月十七 乙巳年", "丙午年 己丑月 己酉日 属蛇",
+        // 立春 in the lunar year before: the year pillar turns, the lunar
+        // year and its animal do not; the term's clock time on UTC+8.
+        {2026, 2, 4, {"2026年2月4日 星期三", "农历腊月十七 乙巳蛇年", "年柱丙午 月柱己丑 日柱己酉",
                       "星座：宝瓶座", "节气：立春 04:04"}},
         // A make-up working day.
-        {2026, 2, 14, {"2026年2月14日 星期六", "农历腊月廿七 乙巳年", "丙午年 庚寅月 己未日 属蛇",
+        {2026, 2, 14, {"2026年2月14日 星期六", "农历腊月廿七 乙巳蛇年", "年柱丙午 月柱庚寅 日柱己未",
                        "星座：宝瓶座", "公历节日：情人节", "班（上班）：春节"}},
         // Before 1949 the era text.
-        {1937, 7, 7, {"1937年7月7日 星期三", "农历五月廿九 丁丑年", "丁丑年 丙午月 乙未日 属牛",
+        {1937, 7, 7, {"1937年7月7日 星期三", "农历五月廿九 丁丑牛年", "年柱丁丑 月柱丙午 日柱乙未",
                       "星座：巨蟹座", "节气：小暑 21:44", "[近、现代]中华民国  民国26年"}},
+        // Before 15 October 1582 the date is Julian, its weekday too: the
+        // battle of 土木堡 on a Monday, 正统十四年八月十五 (1 September 1449).
+        {1449, 9, 1, {"1449年9月1日 星期一", "农历八月十五 己巳蛇年", "年柱己巳 月柱癸酉 日柱壬戌",
+                      "星座：处女座", "农历节日：中秋节", "[明]英宗 朱祁镇 正统14年"}},
+        {1582, 10, 4, {"1582年10月4日 星期四", "农历九月十八 壬午马年", "年柱壬午 月柱庚戌 日柱癸酉",
+                       "星座：天秤座", "[明]神宗 朱翊钧 万历10年"}},
+        {1582, 10, 15, {"1582年10月15日 星期五", "农历九月十九 壬午马年", "年柱壬午 月柱庚戌 日柱甲戌",
+                        "星座：天秤座", "[明]神宗 朱翊钧 万历10年"}},
+        // A Julian leap day.
+        {1500, 2, 29, {"1500年2月29日 星期六", "农历二月初一 庚申猴年", "年柱庚申 月柱己卯 日柱乙酉",
+                       "星座：双鱼座", "[明]孝宗 朱祐樘 弘治13年"}},
+        // The fifth day of a leap 5th month is no 端午节.
+        {2009, 6, 27, {"2009年6月27日 星期六", "农历闰五月初五 己丑牛年", "年柱己丑 月柱庚午 日柱癸卯",
+                       "星座：巨蟹座"}},
     };
     // clang-format on
     for (const Case& c : cases)
@@ -49,7 +63,13 @@ TEST(DayFacts, EveryFactOfTheDayOnItsOwnLine)
 
     // The note's line comes last; dates the calendar does not cover give nothing.
     EXPECT_EQ(DayFactLines(2020, 5, 23, builtIn, "看牙医").back(), "记事：看牙医");
-    for (const auto& [y, m, d] : {std::tuple{2023, 2, 29}, {2101, 1, 1}, {0, 1, 1}, {2000, 13, 1}})
+    for (const auto& [y, m, d] : {std::tuple{2023, 2, 29},
+                                  {2101, 1, 1},
+                                  {0, 1, 1},
+                                  {2000, 13, 1},
+                                  {1582, 10, 5},
+                                  {1582, 10, 14},
+                                  {1700, 2, 29}})
         EXPECT_TRUE(DayFactLines(y, m, d, builtIn).empty()) << y << "-" << m << "-" << d;
 }
 
