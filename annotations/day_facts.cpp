@@ -1,11 +1,13 @@
 #include "annotations/day_facts.h"
 
-#include "annotations/chn_cal.h"
+#include "annotations/almanac.h"
+#include "annotations/day_annotation.h"
 #include "annotations/day_serial.h"
 #include "calendar_engine/calendar_engine.h"
 
 #include <array>
 #include <cstdio>
+#include <optional>
 
 namespace tarnel
 {
@@ -49,7 +51,7 @@ std::vector<std::string> DayFactLines(int year, int month, int day,
     if (year < 1 || year > 2100 || !IsValidCivilDate(year, month, day))
         return lines;
     const double serial = EncodeDate(year, month, day);
-    TChnCal record;
+    DayAnnotation record;
     record.SetDate(serial);
 
     lines.push_back(std::to_string(year) + "年" + std::to_string(month) + "月" +
@@ -73,14 +75,18 @@ std::vector<std::string> DayFactLines(int year, int month, int day,
 
     if (!record.Constellation.empty())
         lines.push_back("星座：" + record.Constellation + "座");
-    if (!record.Holiday.empty())
-        lines.push_back("公历节日：" + record.Holiday);
-    if (!record.CnHoliday.empty())
-        lines.push_back("农历节日：" + record.CnHoliday);
+    if (!record.Festival.empty())
+        lines.push_back("公历节日：" + record.Festival);
+    if (!record.LunarFestival.empty())
+        lines.push_back("农历节日：" + record.LunarFestival);
     if (!record.SolarTerm.empty()) {
         const std::string time = SolarTermTime(year, month, day);
         lines.push_back("节气：" + record.SolarTerm + (time.empty() ? "" : " " + time));
     }
+    const std::optional<DayAlmanac> almanac = GetDayAlmanac(year, month, day);
+    if (almanac && almanac->season.kind != AlmanacSeason::Kind::None)
+        lines.push_back((almanac->season.kind == AlmanacSeason::Kind::Dog ? "三伏：" : "数九：") +
+                        SeasonDayText(almanac->season));
     const OfficialDay official = schedule.Lookup(year, month, day);
     if (official.kind != DayKind::None) {
         std::string text(DayKindText(official.kind));
@@ -91,6 +97,10 @@ std::vector<std::string> DayFactLines(int year, int month, int day,
     }
     if (year < 1949 && !record.EraText.empty())
         lines.push_back(record.EraText);
+    if (almanac) {
+        lines.push_back("宜：" + ActivitiesText(almanac->yi));
+        lines.push_back("忌：" + ActivitiesText(almanac->ji));
+    }
     if (!noteLine.empty())
         lines.push_back("记事：" + std::string(noteLine));
     return lines;
