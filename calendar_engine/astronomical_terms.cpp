@@ -60,38 +60,42 @@ double ComputeFromGuess(int year, int termIndex, double guess)
     return tt - startOfYear + kBeijingOffset - deltaT;
 }
 
-class YearTable
+AstronomicalTerm ComputeSettled(int year, int termIndex)
 {
-public:
+    const long double table = TableTermMoment(year, termIndex + 1);
+    const bool listed = FindOfficialTerm(RunningTermIndex(year, termIndex)) != nullptr;
+    const double computed = ComputeFromGuess(year, termIndex, static_cast<double>(table));
+    return SettleOnOfficialDay(computed, table, listed);
+}
+
+// Each term is computed the first time it is asked for (about a tenth of a
+// millisecond: one ephemeris and one nutation evaluation) and kept for the
+// life of the program, so that a month view pays only for the terms it shows
+// and the cycles it needs. The computation runs outside the lock: it is pure,
+// so two threads racing for the same cold term compute the same value, and the
+// first to finish stores it.
+class TermTable
+{
+  public:
     const AstronomicalTerm& Term(int year, int termIndex)
     {
-        const auto y = static_cast<std::size_t>(year - kAstronomicalFirstYear);
-        if (!ready_[y].load(std::memory_order_acquire)) {
-            const std::lock_guard<std::mutex> lock(fill_);
-            if (!ready_[y].load(std::memory_order_relaxed)) {
-                Fill(year, terms_[y]);
-                ready_[y].store(true, std::memory_order_release);
+        const auto i = static_cast<std::size_t>(24 * (year - kAstronomicalFirstYear) + termIndex);
+        if (!ready_[i].load(std::memory_order_acquire)) {
+            const AstronomicalTerm term = ComputeSettled(year, termIndex);
+            const std::lock_guard<std::mutex> lock(store_);
+            if (!ready_[i].load(std::memory_order_relaxed)) {
+                terms_[i] = term;
+                ready_[i].store(true, std::memory_order_release);
             }
         }
-        return terms_[y][static_cast<std::size_t>(termIndex)];
+        return terms_[i];
     }
 
-private:
-    static constexpr std::size_t kYears = kAstronomicalLastYear - kAstronomicalFirstYear + 1;
-
-    static void Fill(int year, std::array<AstronomicalTerm, 24>& terms)
-    {
-        for (int index = 0; index < 24; ++index) {
-            const long double table = TableTermMoment(year, index + 1);
-            const bool listed = FindOfficialTerm(RunningTermIndex(year, index)) != nullptr;
-            const double computed = ComputeFromGuess(year, index, static_cast<double>(table));
-            terms[static_cast<std::size_t>(index)] = SettleOnOfficialDay(computed, table, listed);
-        }
-    }
-
-    std::array<std::atomic<bool>, kYears> ready_{};
-    std::array<std::array<AstronomicalTerm, 24>, kYears> terms_{};
-    std::mutex fill_;
+  private:
+    static constexpr std::size_t kTerms = 24 * (kAstronomicalLastYear - kAstronomicalFirstYear + 1);
+    std::array<std::atomic<bool>, kTerms> ready_{};
+    std::array<AstronomicalTerm, kTerms> terms_{};
+    std::mutex store_;
 };
 
 } // namespace
@@ -124,7 +128,7 @@ double ComputedTermMoment(int year, int termIndex)
 
 const AstronomicalTerm& AstronomicalTermOf(int year, int termIndex)
 {
-    static YearTable table;
+    static TermTable table;
     return table.Term(year, termIndex);
 }
 

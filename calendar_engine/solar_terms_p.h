@@ -65,8 +65,8 @@ struct AstronomicalTerm {
 };
 
 // The term of a year of 1901-2100 by term index 0..23, settled on the official
-// day; computed for the whole year the first time any of it is asked for and
-// kept for the life of the program. Safe to call from any thread.
+// day; computed the first time it is asked for and kept for the life of the
+// program. Safe to call from any thread.
 const AstronomicalTerm& AstronomicalTermOf(int year, int termIndex);
 
 // The sun's moment of that term as computed, before the day is settled.

@@ -179,8 +179,8 @@ TEST(TermMoments, OfficialMomentsWithinAMinute)
                   9)
             << line;
         ++rows;
-        const long double official = DayOfYear(year, month, day) +
-                                     (3600 * hour + 60 * minute + second) * kSecond;
+        const long double official =
+            DayOfYear(year, month, day) + (3600 * hour + 60 * minute + second) * kSecond;
         const long double computed = GetSolarTermMoment(year, index + 1);
         EXPECT_LE(std::fabs(computed - official), 60 * kSecond) << line;
         if (year <= detail::kDeltaTLastYear) {
@@ -230,9 +230,9 @@ TEST(TermMoments, ApparentLongitudeAndTheStepToIt)
         for (const double offset : {-0.02, 0.0, 0.02}) {
             const double found = detail::SunReachesLongitude(target, tt + offset);
             EXPECT_NEAR(found, tt, 1.0 / 86400) << tt << ' ' << offset;
-            EXPECT_NEAR(std::remainder(detail::ApparentSunLongitude(found) - target,
-                                       2 * std::numbers::pi),
-                        0, 0.04 * arcsecond)
+            EXPECT_NEAR(
+                std::remainder(detail::ApparentSunLongitude(found) - target, 2 * std::numbers::pi),
+                0, 0.04 * arcsecond)
                 << tt << ' ' << offset;
         }
     }
@@ -265,7 +265,9 @@ TEST(DeltaT, MeasuredTableAndTheLongTermExpressionAtItsEdge)
     EXPECT_NEAR(detail::LongTermDeltaT(edge), detail::DeltaT(edge), 1e-9);
     EXPECT_EQ(detail::DeltaT(edge + 10), detail::LongTermDeltaT(edge + 10));
     // Morrison and Stephenson's parabola -20 + 32 u^2, met at 2150 by the join.
-    const auto parabola = [](double y) { return -20 + 32 * ((y - 1820) / 100) * ((y - 1820) / 100); };
+    const auto parabola = [](double y) {
+        return -20 + 32 * ((y - 1820) / 100) * ((y - 1820) / 100);
+    };
     EXPECT_NEAR(detail::LongTermDeltaT(2150), parabola(2150), 1e-9);
     const double step = parabola(edge) - detail::DeltaT(edge);
     EXPECT_NEAR(detail::LongTermDeltaT(2100), parabola(2100) - step * 50 / 125, 1e-9);
