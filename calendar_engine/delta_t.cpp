@@ -4,9 +4,9 @@
 // the yearly table of ΔT in The Astronomical Almanac (section K); its values
 // from 1962 on are the IERS's, TT - UT1 = 32.184 s + (TAI - UTC) - (UT1 - UTC)
 // from the IERS Earth-orientation bulletins, and before that the reductions of
-// lunar occultations. They are good to a few hundredths of a second from 1956
-// (atomic time) and to a few tenths before; a tenth of a second moves a
-// solar term by a tenth of a second.
+// lunar occultations. Given to a hundredth of a second, they are good to
+// about a tenth (more uncertain in the first decades of the century), and a
+// tenth of a second in ΔT moves a solar term by a tenth of a second.
 //
 // Later years take the long-term expression of Morrison and Stephenson,
 // "Historical values of the Earth's clock error ΔT and the calculation of
