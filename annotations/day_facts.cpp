@@ -1,11 +1,13 @@
 #include "annotations/day_facts.h"
 
+#include "annotations/almanac.h"
 #include "annotations/chn_cal.h"
 #include "annotations/day_serial.h"
 #include "calendar_engine/calendar_engine.h"
 
 #include <array>
 #include <cstdio>
+#include <optional>
 
 namespace tarnel
 {
@@ -80,6 +82,10 @@ std::vector<std::string> DayFactLines(int year, int month, int day,
         const std::string time = SolarTermTime(year, month, day);
         lines.push_back("节气：" + record.SolarTerm + (time.empty() ? "" : " " + time));
     }
+    const std::optional<DayAlmanac> almanac = GetDayAlmanac(year, month, day);
+    if (almanac && almanac->season.kind != AlmanacSeason::Kind::None)
+        lines.push_back((almanac->season.kind == AlmanacSeason::Kind::Dog ? "三伏：" : "数九：") +
+                        SeasonDayText(almanac->season));
     const OfficialDay official = schedule.Lookup(year, month, day);
     if (official.kind != DayKind::None) {
         std::string text(DayKindText(official.kind));
@@ -90,6 +96,10 @@ std::vector<std::string> DayFactLines(int year, int month, int day,
     }
     if (year < 1949 && !record.EraText.empty())
         lines.push_back(record.EraText);
+    if (almanac) {
+        lines.push_back("宜：" + ActivitiesText(almanac->yi));
+        lines.push_back("忌：" + ActivitiesText(almanac->ji));
+    }
     if (!noteLine.empty())
         lines.push_back("记事：" + std::string(noteLine));
     return lines;

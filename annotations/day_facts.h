@@ -20,8 +20,10 @@ namespace tarnel
 //   星座：水瓶座
 //   公历节日：… / 农历节日：…      (both when the day has both)
 //   节气：立春 20:40               (Beijing time)
+//   三伏：初伏第1天 / 数九：一九第1天
 //   休：春节 / 班：春节            (the official schedule given)
 //   [近、现代]中华民国  民国37年     (the era text, before 1949)
+//   宜：祭祀 祈福 … / 忌：…        (the day almanac's lists, 无 for none)
 //   记事：…                        (noteLine, when not empty)
 // An invalid date or one outside the years 1..2100 gives no lines.
 [[nodiscard]] std::vector<std::string> DayFactLines(int year, int month, int day,

@@ -78,8 +78,9 @@ const bool registered = RegisterCommand({
     "Everything known of one day, one fact a line: the date and weekday, the lunar\n"
     "date and year name, the stem-branch names and animal, the western sign, the\n"
     "festivals, the solar term with its time (UTC+8), 休 or 班 with its holiday,\n"
-    "the era text before 1949 and the first line of the day's note (from the\n"
-    "window's config.ini, or PATH). The window's tooltip over a day shows the same.",
+    "the era text before 1949, the almanac's 宜 and 忌 and its 三伏 or 数九 day, and\n"
+    "the first line of the day's note (from the window's config.ini, or PATH). The\n"
+    "window's tooltip over a day shows the same; tarnel-cal almanac the whole almanac.",
     RunDay,
 });
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,29 +26,45 @@ TEST(DayFacts, EveryFactOfTheDayOnItsOwnLine)
         Lines lines;
     };
     // clang-format off
+    // The almanac's 宜 and 忌 close the facts, read by the almanac month (from
+    // the day of its 节) and the day's stem-branch.
     const Case cases[] = {
         // A Gregorian and a lunar festival on one day, an official rest day.
         {2010, 2, 14, {"2010年2月14日 星期日", "农历正月初一 庚寅年", "庚寅年 戊寅月 乙未日 属虎",
-                       "星座：宝瓶座", "公历节日：情人节", "农历节日：春节", "休（放假）：春节"}},
+                       "星座：宝瓶座", "公历节日：情人节", "农历节日：春节", "数九：七九第1天",
+                       "休（放假）：春节",
+                       "宜：祭祀 祈福 酬神 订盟 纳采 冠笄 裁衣 合帐 嫁娶 安床 移徙 入宅 安香 入殓 移柩 启钻 安葬 解除 取渔 捕捉 伐木 安门 出火",
+                       "忌：栽种 动土 开市 作灶"}},
         // A leap month's first day.
         {2020, 5, 23, {"2020年5月23日 星期六", "农历闰四初一 庚子年", "庚子年 辛巳月 丙寅日 属鼠",
-                       "星座：双子座"}},
+                       "星座：双子座", "宜：嫁娶 纳采 出行 移徙 入宅", "忌：动土 破土 安葬"}},
         // 立春 in the lunar year before: the stem-branch year turns, the lunar
-        // year name does not; the term's clock time on UTC+8.
+        // year name does not; the term's clock time on UTC+8. The month
+        // stem-branch turns only at 04:04, but the almanac's 寅 month holds the
+        // whole day; 45 days after 冬至 (2025-12-21) it is 六九's first day.
         {2026, 2, 4, {"2026年2月4日 星期三", "农历腊月十七 乙巳年", "丙午年 己丑月 己酉日 属蛇",
-                      "星座：宝瓶座", "节气：立春 04:04"}},
+                      "星座：宝瓶座", "节气：立春 04:04", "数九：六九第1天",
+                      "宜：祭祀 祈福 求嗣 开光 出火 出行 拆卸 修造 动土 入宅 移徙 上梁 挂匾 开池 入殓 安葬 破土 启钻",
+                      "忌：嫁娶 作灶 安床"}},
         // A make-up working day.
         {2026, 2, 14, {"2026年2月14日 星期六", "农历腊月廿七 乙巳年", "丙午年 庚寅月 己未日 属蛇",
-                       "星座：宝瓶座", "公历节日：情人节", "班（上班）：春节"}},
-        // Before 1949 the era text.
+                       "星座：宝瓶座", "公历节日：情人节", "数九：七九第2天", "班（上班）：春节",
+                       "宜：动土 入殓 嫁娶 移柩 安葬 破土", "忌：开市 作灶 安床 入宅 上梁 裁衣"}},
+        // Before 1949 the era text; 小暑 at 21:44 already makes the day one of
+        // the 未 month.
         {1937, 7, 7, {"1937年7月7日 星期三", "农历五月廿九 丁丑年", "丁丑年 丙午月 乙未日 属牛",
-                      "星座：巨蟹座", "节气：小暑 21:44", "[近、现代]中华民国  民国26年"}},
+                      "星座：巨蟹座", "节气：小暑 21:44", "[近、现代]中华民国  民国26年",
+                      "宜：嫁娶 祭祀 出行 裁衣 冠笄 交易 雕刻 纳财 造畜稠 造车器 教牛马",
+                      "忌：移徙 入宅 栽种 动土 破土 作灶 安葬 行丧 伐木 上梁"}},
     };
     // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(DayFactLines(c.y, c.m, c.d, builtIn), c.lines) << c.y << "-" << c.m << "-" << c.d;
 
-    // The note's line comes last; dates the calendar does not cover give nothing.
+    // A 三伏 day says which; the note's line comes last; dates the calendar does not cover give
+    // nothing.
+    const Lines dogDay = DayFactLines(2023, 7, 11, builtIn);
+    EXPECT_NE(std::find(dogDay.begin(), dogDay.end(), "三伏：初伏第1天"), dogDay.end());
     EXPECT_EQ(DayFactLines(2020, 5, 23, builtIn, "看牙医").back(), "记事：看牙医");
     for (const auto& [y, m, d] : {std::tuple{2023, 2, 29}, {2101, 1, 1}, {0, 1, 1}, {2000, 13, 1}})
         EXPECT_TRUE(DayFactLines(y, m, d, builtIn).empty()) << y << "-" << m << "-" << d;
