@@ -69,9 +69,9 @@ TEST(DayFacts, EveryFactOfTheDayOnItsOwnLine)
     // The sun's moment to the nearest minute, never rounded into the next day,
     // and ~ within two minutes of midnight (2084 春分 at 23:58:57); the formula's
     // minute before 1901.
-    for (const auto& [y, m, d, line] :
-         {std::tuple{2084, 3, 19, "节气：春分 23:59~"}, {2000, 1, 6, "节气：小寒 09:01"},
-          {1900, 12, 22, "节气：冬至 14:51"}}) {
+    for (const auto& [y, m, d, line] : {std::tuple{2084, 3, 19, "节气：春分 23:59~"},
+                                        {2000, 1, 6, "节气：小寒 09:01"},
+                                        {1900, 12, 22, "节气：冬至 14:51"}}) {
         const Lines lines = DayFactLines(y, m, d, builtIn);
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
             << y << "-" << m << "-" << d << ": " << line;
