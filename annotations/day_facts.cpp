@@ -1,7 +1,7 @@
 #include "annotations/day_facts.h"
 
 #include "annotations/almanac.h"
-#include "annotations/chn_cal.h"
+#include "annotations/day_annotation.h"
 #include "annotations/day_serial.h"
 #include "calendar_engine/calendar_engine.h"
 
@@ -56,7 +56,7 @@ std::vector<std::string> DayFactLines(int year, int month, int day,
     if (year < 1 || year > 2100 || !IsValidCivilDate(year, month, day))
         return lines;
     const double serial = EncodeDate(year, month, day);
-    TChnCal record;
+    DayAnnotation record;
     record.SetDate(serial);
 
     lines.push_back(std::to_string(year) + "年" + std::to_string(month) + "月" +
@@ -79,10 +79,10 @@ std::vector<std::string> DayFactLines(int year, int month, int day,
 
     if (!record.Constellation.empty())
         lines.push_back("星座：" + record.Constellation + "座");
-    if (!record.Holiday.empty())
-        lines.push_back("公历节日：" + record.Holiday);
-    if (!record.CnHoliday.empty())
-        lines.push_back("农历节日：" + record.CnHoliday);
+    if (!record.Festival.empty())
+        lines.push_back("公历节日：" + record.Festival);
+    if (!record.LunarFestival.empty())
+        lines.push_back("农历节日：" + record.LunarFestival);
     if (!record.SolarTerm.empty()) {
         const std::string time = SolarTermTime(year, month, day);
         lines.push_back("节气：" + record.SolarTerm + (time.empty() ? "" : " " + time));

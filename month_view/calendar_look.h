@@ -12,16 +12,16 @@ using TColor = std::uint32_t; // 0x00BBGGRR, red in the low byte
 
 // A font by its written family name and point size (see platform/qt/fonts.h
 // for how these become installed fonts of the written pixel size).
-struct TFontSpec {
+struct FontSpec {
     const char* Family = "";
     int Points = 9;
     bool Bold = false;
 };
 
-struct TCalendarLook {
+struct CalendarLook {
     // The main window's font, which the control inherits, and the control's
     // size in the window.
-    TFontSpec WindowFont{"MS Sans Serif", 8};
+    FontSpec WindowFont{"MS Sans Serif", 8};
     int Width = 353;
     int Height = 376;
 
@@ -34,8 +34,8 @@ struct TCalendarLook {
     int AlphaBlend = 50;
 
     // 12-pixel characters (9 point at 96 dots per inch).
-    TFontSpec FontDate{"黑体", 9, true};
-    TFontSpec FontCnDate{"宋体", 9};
+    FontSpec FontDate{"黑体", 9, true};
+    FontSpec FontCnDate{"宋体", 9};
 
     // clang-format off
     TColor ColorTitleWeekLine      = 0xC5C5C5; // the rule under the weekday names
@@ -43,9 +43,9 @@ struct TCalendarLook {
     TColor ColorTitleWeek          = 0x4F4F4F;
     TColor ColorCnDate             = 0x008000; // lunar line: green
     TColor ColorDate               = 0x4F4F4F;
-    TColor ColorHoliday            = 0x0080FF; // days with a festival: orange
-    TColor ColorLunarHolDay        = 0xFF5353; // days of a solar term: blue
-    TColor ColorCnHolDay           = 0x0080FF; // lunar festivals: orange
+    TColor ColorFestival            = 0x0080FF; // days with a festival: orange
+    TColor ColorSolarTerm        = 0xFF5353; // days of a solar term: blue
+    TColor ColorLunarFestival           = 0x0080FF; // lunar festivals: orange
     TColor ColorSelectedStart      = 0x53AE00; // selection gradient, top
     TColor ColorSelectedEnd        = 0x65D500; // selection gradient, bottom
     TColor ColorSelectedFrame      = 0x469300;
@@ -63,6 +63,6 @@ struct TCalendarLook {
     // clang-format on
 };
 
-inline constexpr TCalendarLook kCalendarLook{};
+inline constexpr CalendarLook kCalendarLook{};
 
 } // namespace tarnel

@@ -39,7 +39,7 @@ int IsoWeekNumber(int year, int month, int day)
     return int(thursday - jan1) / 7 + 1;
 }
 
-bool TMonthModel::InRange(double serial)
+bool MonthModel::InRange(double serial)
 {
     if (!std::isfinite(serial))
         return false;
@@ -47,7 +47,7 @@ bool TMonthModel::InRange(double serial)
     return c.month != 0 && c.year >= kMinYear && c.year <= kMaxYear;
 }
 
-void TMonthModel::FillSelection(double dateTime)
+void MonthModel::FillSelection(double dateTime)
 {
     const CivilDate sel = DecodeDate(dateTime);
     Annotation.SetDate(dateTime);
@@ -73,12 +73,12 @@ void TMonthModel::FillSelection(double dateTime)
     }
 }
 
-void TMonthModel::ClearCells()
+void MonthModel::ClearCells()
 {
     for (std::string& w : WeekNumbers)
         w.clear();
     for (int i = 1; i <= kLastDayCell; ++i) {
-        TDayCell& c = Cells[i];
+        DayCell& c = Cells[i];
         c.Valid = false;
         c.LunarMonthText.clear();
         c.LunarDayText.clear();
@@ -90,8 +90,7 @@ void TMonthModel::ClearCells()
     }
 }
 
-void TMonthModel::FillDays(double dateTime,
-                           const std::function<void(int row, int col)>& moveCurrent)
+void MonthModel::FillDays(double dateTime, const std::function<void(int row, int col)>& moveCurrent)
 {
     const CivilDate sel = DecodeDate(dateTime);
     const double first = EncodeDate(sel.year, sel.month, 1);
@@ -105,7 +104,7 @@ void TMonthModel::FillDays(double dateTime,
         const int d = i - w + 1;
         Annotation.SetDate(EncodeDate(sel.year, sel.month, d));
 
-        TDayCell& c = Cells[i];
+        DayCell& c = Cells[i];
         c.DayText = Decimal(d);
         c.Day = d;
         c.LunarMonthText = Annotation.LunarMonthName;
@@ -123,17 +122,17 @@ void TMonthModel::FillDays(double dateTime,
             c.LunarText = c.LunarDayText;
             c.LunarColor = ColorCnDate;
         }
-        if (!Annotation.Holiday.empty()) {
-            c.LunarText = Annotation.Holiday;
-            c.LunarColor = ColorHoliday;
+        if (!Annotation.Festival.empty()) {
+            c.LunarText = Annotation.Festival;
+            c.LunarColor = ColorFestival;
         }
         if (!Annotation.SolarTerm.empty()) {
             c.LunarText = Annotation.SolarTerm;
-            c.LunarColor = ColorLunarHolDay;
+            c.LunarColor = ColorSolarTerm;
         }
-        if (!Annotation.CnHoliday.empty()) {
-            c.LunarText = Annotation.CnHoliday;
-            c.LunarColor = ColorCnHolDay;
+        if (!Annotation.LunarFestival.empty()) {
+            c.LunarText = Annotation.LunarFestival;
+            c.LunarColor = ColorLunarFestival;
         }
 
         if (d == sel.day) {
@@ -166,24 +165,24 @@ void TMonthModel::FillDays(double dateTime,
     }
 }
 
-void TMonthModel::MarkOfficialDays()
+void MonthModel::MarkOfficialDays()
 {
     for (int i = 1; i <= kLastDayCell; ++i) {
-        TDayCell& c = Cells[i];
+        DayCell& c = Cells[i];
         c.Official = c.Valid ? Schedule->Lookup(ShownYear, ShownMonth, c.Day).kind : DayKind::None;
     }
 }
 
-void TMonthModel::MarkNoteDays()
+void MonthModel::MarkNoteDays()
 {
     const std::uint32_t noteDays = NoteDays && ShownYear != 0 ? NoteDays(ShownYear, ShownMonth) : 0;
     for (int i = 1; i <= kLastDayCell; ++i) {
-        TDayCell& c = Cells[i];
+        DayCell& c = Cells[i];
         c.HasNote = c.Valid && ((noteDays >> c.Day) & 1U);
     }
 }
 
-bool TMonthModel::SetDateTime(double dateTime)
+bool MonthModel::SetDateTime(double dateTime)
 {
     if (!InRange(dateTime))
         return false;

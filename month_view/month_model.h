@@ -1,11 +1,11 @@
 // The month grid's day-cell model: which day sits in which of the 42 cells,
 // what its two lines say and in which colours, the week number of each day
 // row, the three title cells and the date text under the grid. Plain data
-// derived from one Day serial through a TChnCal record; the widget only reads
+// derived from one Day serial through a DayAnnotation record; the widget only reads
 // it, so it can be tested and printed without a window.
 #pragma once
 
-#include "annotations/chn_cal.h"
+#include "annotations/day_annotation.h"
 #include "annotations/official_days.h"
 #include "month_view/calendar_look.h"
 
@@ -18,7 +18,7 @@
 namespace tarnel
 {
 
-struct TDayCell {
+struct DayCell {
     int Day = 0;
     bool Valid = false;
     std::string DayText;        // day of month; the title text in cells 40-42
@@ -31,7 +31,7 @@ struct TDayCell {
     bool HasNote = false;             // the owner keeps a note for the day
 };
 
-class TMonthModel
+class MonthModel
 {
   public:
     // Cells 1..42 (index 0 unused): row (i-1)/7 + 1, column (i-1)%7 + 1,
@@ -49,12 +49,12 @@ class TMonthModel
     // Cell colours (initial values of the control).
     TColor ColorCnDate = kCalendarLook.ColorCnDate;
     TColor ColorDate = kCalendarLook.ColorDate;
-    TColor ColorHoliday = kCalendarLook.ColorHoliday;
-    TColor ColorLunarHolDay = kCalendarLook.ColorLunarHolDay;
-    TColor ColorCnHolDay = kCalendarLook.ColorCnHolDay;
+    TColor ColorFestival = kCalendarLook.ColorFestival;
+    TColor ColorSolarTerm = kCalendarLook.ColorSolarTerm;
+    TColor ColorLunarFestival = kCalendarLook.ColorLunarFestival;
 
     // Filled by every date setting.
-    std::array<TDayCell, kCellCount + 1> Cells{};
+    std::array<DayCell, kCellCount + 1> Cells{};
     std::array<std::string, 7> WeekNumbers{}; // rows 1..6 (index 0 unused)
     std::string CnMonth;
     std::string CnDay;
@@ -66,7 +66,7 @@ class TMonthModel
     int ShownYear = 0;        // year and month of the filled days, 0 before the first setting
     int ShownMonth = 0;
 
-    TChnCal Annotation;
+    DayAnnotation Annotation;
 
     // The official rest and working days the cells are marked with: the
     // built-in rows unless a merged schedule is assigned. Never null.

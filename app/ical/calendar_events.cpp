@@ -1,6 +1,6 @@
 #include "app/ical/calendar_events.h"
 
-#include "annotations/chn_cal.h"
+#include "annotations/day_annotation.h"
 #include "annotations/day_serial.h"
 #include "calendar_engine/calendar_engine.h"
 
@@ -36,7 +36,7 @@ std::string Uid(const CivilDate& date, std::string_view kind, std::string_view n
 // "农历丙午年正月初一": the lunar year by its stem and branch (the lunar year
 // turns at 春节, not at 立春), the month as the month view names it ("闰"
 // before a leap month's number) and the day.
-std::string LunarDateText(const TChnCal& record)
+std::string LunarDateText(const DayAnnotation& record)
 {
     std::string month = record.LunarMonthName;
     if (month.starts_with("闰"))
@@ -47,18 +47,18 @@ std::string LunarDateText(const TChnCal& record)
 
 void AddFestivals(int fromYear, int toYear, std::vector<CalendarEvent>& out)
 {
-    TChnCal record;
+    DayAnnotation record;
     for (int year = fromYear; year <= toYear; ++year) {
         for (int month = 1; month <= 12; ++month) {
             const int days = GregorianDaysInMonth(year, month);
             for (int day = 1; day <= days; ++day) {
                 record.SetDate(EncodeDate(year, month, day));
-                if (record.Holiday.empty() && record.CnHoliday.empty())
+                if (record.Festival.empty() && record.LunarFestival.empty())
                     continue;
                 const CivilDate date{year, month, day};
                 // A Gregorian and a lunar festival can share a day (国庆节
                 // and 中秋节): one event each.
-                for (const std::string* name : {&record.Holiday, &record.CnHoliday}) {
+                for (const std::string* name : {&record.Festival, &record.LunarFestival}) {
                     if (name->empty())
                         continue;
                     CalendarEvent e;

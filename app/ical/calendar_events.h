@@ -16,7 +16,7 @@
 
 #include "annotations/day_serial.h"
 #include "annotations/official_days.h"
-#include "app/communal/day_notes.h"
+#include "app/notes/day_notes.h"
 
 #include <string>
 #include <vector>

@@ -23,9 +23,9 @@ namespace tarnel
 namespace
 {
 
-TErrorPresenter& Presenter()
+ErrorPresenter& Presenter()
 {
-    static TErrorPresenter presenter;
+    static ErrorPresenter presenter;
     return presenter;
 }
 
@@ -33,7 +33,7 @@ void Present(const std::string& message)
 {
     const QString caption = ApplicationTitle();
     const QString text = QString::fromStdString(ErrorBoxText(message));
-    if (const TErrorPresenter& presenter = Presenter()) {
+    if (const ErrorPresenter& presenter = Presenter()) {
         presenter(caption, text);
         return;
     }
@@ -43,7 +43,7 @@ void Present(const std::string& message)
 
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     // No application name is set: Qt's default, the executable's name, is
     // the title. The version is the program's own, for the status bar.
@@ -56,7 +56,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     RegisterFontSubstitutions();
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event)
+bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
@@ -96,7 +96,7 @@ std::string ErrorBoxText(std::string message)
     return message;
 }
 
-void SetErrorPresenter(TErrorPresenter presenter)
+void SetErrorPresenter(ErrorPresenter presenter)
 {
     Presenter() = std::move(presenter);
 }

@@ -14,11 +14,11 @@
 namespace tarnel
 {
 
-class TApplication : public QApplication
+class Application : public QApplication
 {
     Q_OBJECT
   public:
-    TApplication(int& argc, char** argv);
+    Application(int& argc, char** argv);
 
     // Catches what a handler threw and shows it, so one failed action does
     // not end the program.
@@ -38,8 +38,8 @@ class TApplication : public QApplication
 
 // Shows the box for an error. The presenter is where the box appears: by
 // default a modal message box; tests install their own to catch it.
-using TErrorPresenter = std::function<void(const QString& caption, const QString& text)>;
-void SetErrorPresenter(TErrorPresenter presenter); // empty: the message box
+using ErrorPresenter = std::function<void(const QString& caption, const QString& text)>;
+void SetErrorPresenter(ErrorPresenter presenter); // empty: the message box
 void ShowException(const std::exception& error);
 void ShowCurrentException(); // inside a catch block: shows whatever was thrown
 

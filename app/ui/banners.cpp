@@ -1,9 +1,9 @@
 #include "app/ui/banners.h"
 
-#include "app/communal/promotion.h"
+#include "app/frame/link_picture.h"
+#include "app/site/promotion.h"
 #include "platform/qt/download_jobs.h"
 #include "platform/qt/picture.h"
-#include "platform/qt/skin_link_image.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -60,7 +60,7 @@ std::string ReadWholeFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void ShowBannerPicture(TSkinLinkImage* image, const std::string& file, const std::string& link)
+void ShowBannerPicture(LinkPicture* image, const std::string& file, const std::string& link)
 {
     PictureLoadResult loaded = LoadPictureFile(file, ShownStrip());
     if (!loaded.picture)
@@ -69,7 +69,7 @@ void ShowBannerPicture(TSkinLinkImage* image, const std::string& file, const std
     image->SetURL(link);
 }
 
-void ShowBannerPlaceholder(TSkinLinkImage* image)
+void ShowBannerPlaceholder(LinkPicture* image)
 {
     DrawBannerPlaceholder(image);
     image->SetURL(SiteBaseAddress());
@@ -77,7 +77,7 @@ void ShowBannerPlaceholder(TSkinLinkImage* image)
 
 } // namespace
 
-void DrawBannerPlaceholder(TSkinLinkImage* image)
+void DrawBannerPlaceholder(LinkPicture* image)
 {
     QImage canvas(image->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     canvas.fill(Qt::white);
@@ -95,7 +95,7 @@ void DrawBannerPlaceholder(TSkinLinkImage* image)
     image->SetPicture(std::make_unique<Picture>(std::move(canvas)));
 }
 
-void LoadBanner(TSkinLinkImage* image, const std::string& bannerKey, const std::string& tag)
+void LoadBanner(LinkPicture* image, const std::string& bannerKey, const std::string& tag)
 {
     image->SetHeight(kBannerHeight);
     const BannerSettings banner = ReadBannerSettings(tag, bannerKey);
@@ -125,11 +125,11 @@ void LoadBanner(TSkinLinkImage* image, const std::string& bannerKey, const std::
 }
 
 // What one banner shows during a round of the show steps.
-struct TBannerShowSteps::Banner {
-    Banner(TSkinLinkImage* shownIn, const char* bannerKey) : image(shownIn), key(bannerKey) {}
+struct BannerShowSteps::Banner {
+    Banner(LinkPicture* shownIn, const char* bannerKey) : image(shownIn), key(bannerKey) {}
     void Forget() { *this = Banner(image, key); }
 
-    TSkinLinkImage* image = nullptr;
+    LinkPicture* image = nullptr;
     const char* key = "";
     std::string file; // the picture file last tried, with its link
     std::string link;
@@ -140,30 +140,30 @@ struct TBannerShowSteps::Banner {
     std::exception_ptr keptError;
 };
 
-TBannerShowSteps::TBannerShowSteps(TSkinLinkImage* img1, TSkinLinkImage* img2, std::string tag,
-                                   std::function<void()> reportCurrentError)
+BannerShowSteps::BannerShowSteps(LinkPicture* topBanner, LinkPicture* noteBanner, std::string tag,
+                                 std::function<void()> reportCurrentError)
     : tag_(std::move(tag)), report_(std::move(reportCurrentError)),
-      jobs_(std::make_unique<TDownloadJobs>())
+      jobs_(std::make_unique<DownloadJobs>())
 {
-    banners_[0] = std::make_unique<Banner>(img1, "fname1");
-    banners_[1] = std::make_unique<Banner>(img2, "fname2");
+    banners_[0] = std::make_unique<Banner>(topBanner, "fname1");
+    banners_[1] = std::make_unique<Banner>(noteBanner, "fname2");
 }
 
-TBannerShowSteps::~TBannerShowSteps() = default;
+BannerShowSteps::~BannerShowSteps() = default;
 
-bool TBannerShowSteps::Busy() const
+bool BannerShowSteps::Busy() const
 {
     return jobs_->Pending() > 0;
 }
 
-void TBannerShowSteps::Stop()
+void BannerShowSteps::Stop()
 {
     jobs_->CancelAll();
     picturesPending_ = 0;
     roundRunning_ = false;
 }
 
-void TBannerShowSteps::Run()
+void BannerShowSteps::Run()
 {
     const bool loadBanners = showCount_ == 0 && !roundRunning_;
     if (loadBanners) {
@@ -180,7 +180,7 @@ void TBannerShowSteps::Run()
         }
     }
     jobs_->Start(SiteBaseAddress() + tag_ + ".rar", PromotionSettingsPath(),
-                 [this, loadBanners](TDownloadResult& result) {
+                 [this, loadBanners](DownloadResult& result) {
                      // A settings file replaces the kept one only when it names
                      // the pictures: an empty or garbage answer must not.
                      if (result.Ok() &&
@@ -191,7 +191,7 @@ void TBannerShowSteps::Run()
                  });
 }
 
-void TBannerShowSteps::StartPictureDownloads()
+void BannerShowSteps::StartPictureDownloads()
 {
     for (const auto& banner : banners_) {
         const BannerSettings settings = ReadBannerSettings(tag_, banner->key);
@@ -199,11 +199,11 @@ void TBannerShowSteps::StartPictureDownloads()
         ++picturesPending_;
         jobs_->Start(settings.pictureAddress,
                      LocalPictureFileName(banner->key, settings.pictureAddress),
-                     [this, target](TDownloadResult& result) { PictureArrived(*target, result); });
+                     [this, target](DownloadResult& result) { PictureArrived(*target, result); });
     }
 }
 
-void TBannerShowSteps::PictureArrived(Banner& banner, TDownloadResult& result)
+void BannerShowSteps::PictureArrived(Banner& banner, DownloadResult& result)
 {
     try {
         bool downloaded = false;
@@ -233,7 +233,7 @@ void TBannerShowSteps::PictureArrived(Banner& banner, TDownloadResult& result)
         ++showCount_;
 }
 
-void TBannerShowSteps::Apply(Banner& banner, bool downloaded)
+void BannerShowSteps::Apply(Banner& banner, bool downloaded)
 {
     banner.image->SetHeight(kBannerHeight);
     const BannerSettings settings = ReadBannerSettings(tag_, banner.key);

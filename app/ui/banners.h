@@ -9,9 +9,9 @@
 namespace tarnel
 {
 
-class TDownloadJobs;
-class TDownloadResult;
-class TSkinLinkImage;
+class DownloadJobs;
+class DownloadResult;
+class LinkPicture;
 
 // Raised when a banner's picture file cannot be shown: an unknown extension
 // ("Unknown picture file extension (.png)") or a file its decoder refuses.
@@ -30,8 +30,8 @@ class BannerPictureError : public std::runtime_error
 // a click opens nothing). Throws BannerPictureError when a picture file is
 // there but cannot be shown, or a downloaded one cannot and there is no kept
 // copy; the banner's URL is then left as it was. Downloads on the calling
-// thread; the window uses TBannerShowSteps.
-void LoadBanner(TSkinLinkImage* image, const std::string& bannerKey, const std::string& tag);
+// thread; the window uses BannerShowSteps.
+void LoadBanner(LinkPicture* image, const std::string& bannerKey, const std::string& tag);
 
 // The banner steps of the main window's show handler. Nothing waits for the
 // network: the downloads run on worker threads and their results are applied
@@ -50,12 +50,12 @@ void LoadBanner(TSkinLinkImage* image, const std::string& bannerKey, const std::
 //      it showed and the other banner still loads;
 //   4. count the show once both banners loaded, so a show that hit an error
 //      tries both again next time.
-class TBannerShowSteps
+class BannerShowSteps
 {
   public:
-    TBannerShowSteps(TSkinLinkImage* img1, TSkinLinkImage* img2, std::string tag,
-                     std::function<void()> reportCurrentError);
-    ~TBannerShowSteps();
+    BannerShowSteps(LinkPicture* topBanner, LinkPicture* noteBanner, std::string tag,
+                    std::function<void()> reportCurrentError);
+    ~BannerShowSteps();
 
     void Run();
     // Downloads still running or waiting for their result to be applied.
@@ -67,13 +67,13 @@ class TBannerShowSteps
   private:
     struct Banner;
     void StartPictureDownloads();
-    void PictureArrived(Banner& banner, TDownloadResult& result);
+    void PictureArrived(Banner& banner, DownloadResult& result);
     void Apply(Banner& banner, bool downloaded);
 
     std::string tag_;
     std::function<void()> report_;
     std::unique_ptr<Banner> banners_[2];
-    std::unique_ptr<TDownloadJobs> jobs_;
+    std::unique_ptr<DownloadJobs> jobs_;
     int showCount_ = 0;
     int picturesPending_ = 0;
     bool roundRunning_ = false;
@@ -81,6 +81,6 @@ class TBannerShowSteps
 
 // Draws the placeholder on a new white canvas of the banner's size: a small
 // red-outlined square in the corner and, beside it, the invitation text.
-void DrawBannerPlaceholder(TSkinLinkImage* image);
+void DrawBannerPlaceholder(LinkPicture* image);
 
 } // namespace tarnel

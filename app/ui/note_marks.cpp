@@ -8,11 +8,11 @@
 namespace tarnel
 {
 
-TNoteMarks::TNoteMarks(std::string file, QObject* parent) : QObject(parent), FFile(std::move(file))
+NoteMarks::NoteMarks(std::string file, QObject* parent) : QObject(parent), file_(std::move(file))
 {
-    FSettle.setSingleShot(true);
-    FSettle.setInterval(50);
-    connect(&FSettle, &QTimer::timeout, this, [this] {
+    settle_.setSingleShot(true);
+    settle_.setInterval(50);
+    connect(&settle_, &QTimer::timeout, this, [this] {
         try {
             Reload();
         } catch (...) {
@@ -23,38 +23,38 @@ TNoteMarks::TNoteMarks(std::string file, QObject* parent) : QObject(parent), FFi
     // The file is replaced by a rename, which ends the watch on the old file:
     // the path is watched again after every change. The folder is watched
     // too, so a file that appears (or reappears) is noticed.
-    connect(&FWatcher, &QFileSystemWatcher::fileChanged, this, [this] {
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] {
         Watch();
-        FSettle.start();
+        settle_.start();
     });
-    connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
         Watch();
-        FSettle.start();
+        settle_.start();
     });
     Watch();
 }
 
-void TNoteMarks::Watch()
+void NoteMarks::Watch()
 {
-    const QString path = QString::fromStdString(FFile);
+    const QString path = QString::fromStdString(file_);
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
-    if (!FWatcher.directories().contains(folder) && QFileInfo(folder).isDir())
-        FWatcher.addPath(folder);
-    if (info.exists() && !FWatcher.files().contains(path))
-        FWatcher.addPath(path);
+    if (!watcher_.directories().contains(folder) && QFileInfo(folder).isDir())
+        watcher_.addPath(folder);
+    if (info.exists() && !watcher_.files().contains(path))
+        watcher_.addPath(path);
 }
 
-void TNoteMarks::Reload()
+void NoteMarks::Reload()
 {
-    FIndex.Reload(DayNotes(FFile));
+    index_.Reload(DayNotes(file_));
     if (OnChange)
         OnChange();
 }
 
-void TNoteMarks::Saved(int year, int month, int day, std::string_view text)
+void NoteMarks::Saved(int year, int month, int day, std::string_view text)
 {
-    FIndex.Set(year, month, day, text);
+    index_.Set(year, month, day, text);
     if (OnChange)
         OnChange();
 }

@@ -3,7 +3,7 @@
 // (tarnel-cal notes) changes config.ini while the window is open.
 #pragma once
 
-#include "app/communal/day_notes.h"
+#include "app/notes/day_notes.h"
 
 #include <QFileSystemWatcher>
 #include <QObject>
@@ -15,14 +15,14 @@
 namespace tarnel
 {
 
-class TNoteMarks : public QObject
+class NoteMarks : public QObject
 {
     Q_OBJECT
   public:
     // Watches the notes file at this path (it need not exist yet).
-    explicit TNoteMarks(std::string file, QObject* parent = nullptr);
+    explicit NoteMarks(std::string file, QObject* parent = nullptr);
 
-    [[nodiscard]] const DayNoteIndex& Index() const { return FIndex; }
+    [[nodiscard]] const DayNoteIndex& Index() const { return index_; }
     // Reads the file again and raises OnChange. Throws IniReadError; the
     // index is then unchanged.
     void Reload();
@@ -38,12 +38,12 @@ class TNoteMarks : public QObject
   private:
     void Watch();
 
-    std::string FFile;
-    DayNoteIndex FIndex;
-    QFileSystemWatcher FWatcher;
+    std::string file_;
+    DayNoteIndex index_;
+    QFileSystemWatcher watcher_;
     // Changes come in bursts (a write is a new file renamed over the old):
     // one reload after the burst.
-    QTimer FSettle;
+    QTimer settle_;
 };
 
 } // namespace tarnel

@@ -3,7 +3,7 @@
 // connections and never answers; and from closing the window while such a
 // download waits to the window being gone (what ends the program).
 #include "app/ui/application.h"
-#include "app/ui/unit1.h"
+#include "app/ui/main_window.h"
 
 #include <QTemporaryDir>
 #include <QWindow>
@@ -56,7 +56,7 @@ class SilentServer
     int port_ = 0;
 };
 
-void ShowUntilExposed(tarnel::TfrmAd& window)
+void ShowUntilExposed(tarnel::MainWindow& window)
 {
     window.show();
     while (window.windowHandle() == nullptr || !window.windowHandle()->isExposed())
@@ -69,7 +69,7 @@ void StartToVisibleWindow(benchmark::State& state, const std::string& site)
     qputenv("TARNEL_DATA_DIR", data.path().toLocal8Bit());
     qputenv("TARNEL_SITE_BASE", site.c_str());
     for (auto _ : state) {
-        auto window = std::make_unique<tarnel::TfrmAd>();
+        auto window = std::make_unique<tarnel::MainWindow>();
         ShowUntilExposed(*window);
         state.PauseTiming();
         window.reset();
@@ -95,7 +95,7 @@ void BM_CloseDuringSilentDownload(benchmark::State& state)
     qputenv("TARNEL_SITE_BASE", silent.Url().c_str());
     for (auto _ : state) {
         state.PauseTiming();
-        auto window = std::make_unique<tarnel::TfrmAd>();
+        auto window = std::make_unique<tarnel::MainWindow>();
         ShowUntilExposed(*window);
         state.ResumeTiming();
         window->close();
@@ -111,7 +111,7 @@ BENCHMARK(BM_CloseDuringSilentDownload)->Unit(benchmark::kMillisecond)->UseRealT
 
 int main(int argc, char** argv)
 {
-    tarnel::TApplication app(argc, argv);
+    tarnel::Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

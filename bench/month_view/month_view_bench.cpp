@@ -2,8 +2,8 @@
 // window's 353 x 376: the date setting (33 day records, the cells, the face)
 // and a render of the control with its grid and labels into an image.
 #include "annotations/day_serial.h"
-#include "app/communal/day_notes.h"
-#include "month_view/chn_calendar.h"
+#include "app/notes/day_notes.h"
+#include "month_view/month_calendar.h"
 #include "platform/qt/fonts.h"
 
 #include <QApplication>
@@ -19,7 +19,7 @@ namespace
 {
 
 using tarnel::EncodeDate;
-using tarnel::TChnCalendar;
+using tarnel::MonthCalendar;
 
 // A notes file of 3,650 notes, one a day from 1 January 1990 on, each of two
 // lines, written in one go in the stored form (as the window would store it).
@@ -40,7 +40,7 @@ std::string WriteTenYearsOfNotes(const QTemporaryDir& dir)
 
 void NewDateToRepaintedView(benchmark::State& state, bool withPicture, bool withNotes = false)
 {
-    TChnCalendar cal;
+    MonthCalendar cal;
     QTemporaryDir dir;
     tarnel::DayNoteIndex notes;
     if (withNotes) {
@@ -96,7 +96,7 @@ BENCHMARK(BM_NewDateWithBlendedPicture)->Unit(benchmark::kMillisecond);
 // holiday gives eleven cells a 休 or 班 badge, the selected day among them.
 void BM_RepaintMonthOfManyOfficialDays(benchmark::State& state)
 {
-    TChnCalendar cal;
+    MonthCalendar cal;
     cal.resize(353, 376);
     cal.show();
     QApplication::processEvents();

@@ -1,7 +1,7 @@
 // What a date change and a save cost with a well-filled notes file: the
 // window loads a note on every date change and writes the file on every save.
-#include "app/communal/communal.h"
-#include "app/communal/day_notes.h"
+#include "app/notes/day_notes.h"
+#include "app/notes/stored_values.h"
 
 #include <benchmark/benchmark.h>
 

@@ -28,18 +28,18 @@ std::string StagedName(const std::string& target)
 
 } // namespace
 
-TDownloadResult::TDownloadResult(std::string url, std::string target, std::string staged, bool ok)
+DownloadResult::DownloadResult(std::string url, std::string target, std::string staged, bool ok)
     : url_(std::move(url)), target_(std::move(target)), staged_(std::move(staged)), ok_(ok)
 {
 }
 
-TDownloadResult::~TDownloadResult()
+DownloadResult::~DownloadResult()
 {
     if (!committed_ && !staged_.empty())
         std::remove(staged_.c_str());
 }
 
-bool TDownloadResult::Commit()
+bool DownloadResult::Commit()
 {
     if (!ok_ || committed_)
         return committed_;
@@ -47,23 +47,23 @@ bool TDownloadResult::Commit()
     return committed_;
 }
 
-struct TDownloadJobs::Job {
+struct DownloadJobs::Job {
     unsigned id = 0;
-    std::unique_ptr<TDownloadResult> result;
-    TDoneStep done;
+    std::unique_ptr<DownloadResult> result;
+    DoneStep done;
     std::atomic<bool> cancel{false};
     std::thread thread;
 };
 
-TDownloadJobs::TDownloadJobs(QObject* parent) : QObject(parent) {}
+DownloadJobs::DownloadJobs(QObject* parent) : QObject(parent) {}
 
-TDownloadJobs::~TDownloadJobs()
+DownloadJobs::~DownloadJobs()
 {
     CancelAll();
 }
 
-void TDownloadJobs::Start(const std::string& url, const std::string& target, TDoneStep done,
-                          const DownloadLimits& limits)
+void DownloadJobs::Start(const std::string& url, const std::string& target, DoneStep done,
+                         const DownloadLimits& limits)
 {
     auto job = std::make_unique<Job>();
     Job* raw = job.get();
@@ -73,7 +73,7 @@ void TDownloadJobs::Start(const std::string& url, const std::string& target, TDo
     const std::string staged = StagedName(target);
     raw->thread = std::thread([this, raw, url, target, staged, limits] {
         const bool ok = DownloadUrlToFile(url, staged, limits, {}, &raw->cancel);
-        raw->result = std::make_unique<TDownloadResult>(url, target, staged, ok);
+        raw->result = std::make_unique<DownloadResult>(url, target, staged, ok);
         // The owner joins this thread before it goes away, so `this` is
         // alive while the hand-over is posted.
         if (!raw->cancel.load())
@@ -82,7 +82,7 @@ void TDownloadJobs::Start(const std::string& url, const std::string& target, TDo
     });
 }
 
-void TDownloadJobs::Finish(unsigned id)
+void DownloadJobs::Finish(unsigned id)
 {
     auto it = jobs_.begin();
     while (it != jobs_.end() && (*it)->id != id)
@@ -96,7 +96,7 @@ void TDownloadJobs::Finish(unsigned id)
         owned->done(*owned->result);
 }
 
-void TDownloadJobs::CancelAll()
+void DownloadJobs::CancelAll()
 {
     for (const auto& job : jobs_)
         job->cancel.store(true);

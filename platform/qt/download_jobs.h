@@ -1,4 +1,4 @@
-// TDownloadJobs: downloads that run on worker threads and hand their result
+// DownloadJobs: downloads that run on worker threads and hand their result
 // back to the thread that started them (the window's), so a slow or silent
 // server never holds up the window.
 //
@@ -25,13 +25,13 @@
 namespace tarnel
 {
 
-class TDownloadResult
+class DownloadResult
 {
   public:
-    TDownloadResult(std::string url, std::string target, std::string staged, bool ok);
-    ~TDownloadResult(); // removes the staged file unless it was committed
-    TDownloadResult(const TDownloadResult&) = delete;
-    TDownloadResult& operator=(const TDownloadResult&) = delete;
+    DownloadResult(std::string url, std::string target, std::string staged, bool ok);
+    ~DownloadResult(); // removes the staged file unless it was committed
+    DownloadResult(const DownloadResult&) = delete;
+    DownloadResult& operator=(const DownloadResult&) = delete;
 
     [[nodiscard]] const std::string& Url() const { return url_; }
     [[nodiscard]] const std::string& Target() const { return target_; }
@@ -49,17 +49,17 @@ class TDownloadResult
     bool committed_ = false;
 };
 
-class TDownloadJobs : public QObject
+class DownloadJobs : public QObject
 {
   public:
-    using TDoneStep = std::function<void(TDownloadResult& result)>;
+    using DoneStep = std::function<void(DownloadResult& result)>;
 
-    explicit TDownloadJobs(QObject* parent = nullptr);
-    ~TDownloadJobs() override; // CancelAll()
+    explicit DownloadJobs(QObject* parent = nullptr);
+    ~DownloadJobs() override; // CancelAll()
 
     // Starts downloading `url` for `target`; `done` runs later on this
     // object's thread, from its event loop.
-    void Start(const std::string& url, const std::string& target, TDoneStep done,
+    void Start(const std::string& url, const std::string& target, DoneStep done,
                const DownloadLimits& limits = {});
     // Downloads started and not yet through their done step.
     [[nodiscard]] int Pending() const { return int(jobs_.size()); }

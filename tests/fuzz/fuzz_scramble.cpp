@@ -2,7 +2,7 @@
 // Beyond not crashing, the stored form must round-trip: every text without a
 // zero byte comes back from its scrambled digits, and digits come back from
 // their bytes.
-#include "app/communal/communal.h"
+#include "app/notes/stored_values.h"
 
 #include <cstddef>
 #include <cstdint>

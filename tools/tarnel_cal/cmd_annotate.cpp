@@ -2,7 +2,7 @@
 #include "command.h"
 #include "date_lines.h"
 
-#include "annotations/chn_cal.h"
+#include "annotations/day_annotation.h"
 #include "annotations/day_serial.h"
 
 #include <initializer_list>
@@ -21,7 +21,7 @@ std::string AppendTexts(int y, int m, int d, std::string& out)
     if (d < 1 || d > GregorianDaysInMonth(y, m))
         return std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d) +
                " is not a date";
-    TChnCal record;
+    DayAnnotation record;
     record.SetDate(EncodeDate(y, m, d));
     out += std::to_string(y);
     out += '\t';
@@ -31,7 +31,7 @@ std::string AppendTexts(int y, int m, int d, std::string& out)
     for (const std::string* field :
          {&record.LunarYearText, &record.YearStemBranch, &record.MonthStemBranch,
           &record.DayStemBranch, &record.Animal, &record.LunarMonthName, &record.LunarDayName,
-          &record.Constellation, &record.Holiday, &record.CnHoliday, &record.SolarTerm,
+          &record.Constellation, &record.Festival, &record.LunarFestival, &record.SolarTerm,
           &record.EraText}) {
         out += '\t';
         out += *field;

@@ -3,7 +3,7 @@
 #include "command.h"
 
 #include "annotations/day_facts.h"
-#include "app/communal/day_notes.h"
+#include "app/notes/day_notes.h"
 #include "data_folder.h"
 
 #include <charconv>

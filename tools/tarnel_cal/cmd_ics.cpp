@@ -5,9 +5,9 @@
 #include "command.h"
 #include "data_folder.h"
 
-#include "app/communal/day_notes.h"
 #include "app/ical/calendar_events.h"
 #include "app/ical/ical_writer.h"
+#include "app/notes/day_notes.h"
 
 #include <algorithm>
 #include <charconv>

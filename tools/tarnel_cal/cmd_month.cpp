@@ -28,21 +28,21 @@ int RunMonth(std::span<char* const> args)
         std::fprintf(stderr, "tarnel-cal month: expected three numbers: YEAR MONTH DAY\n");
         return 2;
     }
-    if (y < tarnel::TMonthModel::kMinYear || y > tarnel::TMonthModel::kMaxYear || m < 1 || m > 12 ||
+    if (y < tarnel::MonthModel::kMinYear || y > tarnel::MonthModel::kMaxYear || m < 1 || m > 12 ||
         d < 1 || d > tarnel::GregorianDaysInMonth(y, m)) {
         std::fprintf(stderr, "tarnel-cal month: %d-%d-%d is not a date of the years 1 to 2100\n", y,
                      m, d);
         return 1;
     }
-    tarnel::TMonthModel model;
+    tarnel::MonthModel model;
     if (!model.SetDateTime(tarnel::EncodeDate(y, m, d))) {
         std::fprintf(stderr, "tarnel-cal month: %d-%d-%d is outside the calendar\n", y, m, d);
         return 1;
     }
     std::printf("date\t%s\n", model.DateText.c_str());
     std::printf("cn\t%s\n", model.CnDate.c_str());
-    for (int i = 1; i <= tarnel::TMonthModel::kCellCount; ++i) {
-        const tarnel::TDayCell& c = model.Cells[std::size_t(i)];
+    for (int i = 1; i <= tarnel::MonthModel::kCellCount; ++i) {
+        const tarnel::DayCell& c = model.Cells[std::size_t(i)];
         if (!c.Valid)
             continue;
         std::printf("cell\t%d\t%s\t%s\t%s\t%s\t%u\t%u\n", i, c.DayText.c_str(),

@@ -4,7 +4,7 @@
 // line breaks; inside the file they are stored as the window stores them.
 #include "command.h"
 
-#include "app/communal/day_notes.h"
+#include "app/notes/day_notes.h"
 #include "data_folder.h"
 #include "platform/core/text_encoding.h"
 

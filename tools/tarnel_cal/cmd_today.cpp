@@ -1,8 +1,8 @@
 // tarnel-cal with no arguments: one line about today.
 #include "command.h"
 
+#include "annotations/day_summary.h"
 #include "annotations/official_days.h"
-#include "app/communal/day_summary.h"
 #include "calendar_engine/calendar_engine.h"
 #include "data_folder.h"
 

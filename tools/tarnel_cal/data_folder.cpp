@@ -1,6 +1,6 @@
 #include "data_folder.h"
 
-#include "app/communal/communal.h"
+#include "app/notes/stored_values.h"
 #include "platform/core/paths.h"
 
 #include <climits>
@@ -12,12 +12,12 @@
 namespace tarnel::cli
 {
 
-// The folder follows the rule of ExeDir for the window program's own folder,
+// The folder follows the rule of DataFolder for the window program's own folder,
 // so the tool reads and writes the files the window reads and writes.
 std::string WindowDataFolder()
 {
     if (const char* forced = std::getenv("TARNEL_DATA_DIR"); forced != nullptr && forced[0] != '\0')
-        return ExeDir();
+        return DataFolder();
     const std::string own = ExecutableFolder();
     std::vector<std::string> candidates = {own, own + "../app/"};
     if (const char* path = std::getenv("PATH")) {
@@ -41,7 +41,7 @@ std::string WindowDataFolder()
             return DataFolderFor(programFolder);
         }
     }
-    return ExeDir();
+    return DataFolder();
 }
 
 } // namespace tarnel::cli

@@ -1,7 +1,7 @@
 // tarnel-render: the month view for one date as a PNG picture, drawn on the
 // offscreen platform at the main window's size and settings.
 #include "annotations/day_serial.h"
-#include "month_view/chn_calendar.h"
+#include "month_view/month_calendar.h"
 #include "platform/qt/color.h"
 #include "platform/qt/fonts.h"
 
@@ -90,8 +90,8 @@ int main(int argc, char** argv)
     }
 
     // The main window's look, size and font, then the options.
-    const tarnel::TCalendarLook& look = tarnel::kCalendarLook;
-    tarnel::TChnCalendar calendar;
+    const tarnel::CalendarLook& look = tarnel::kCalendarLook;
+    tarnel::MonthCalendar calendar;
     calendar.setFont(tarnel::LookFont(look.WindowFont));
     calendar.resize(look.Width, look.Height);
     tarnel::ApplyCalendarLook(calendar, look);

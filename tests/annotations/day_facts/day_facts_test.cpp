@@ -1,7 +1,7 @@
 // Everything known of one day, one fact a line, as the month view's tooltip
 // and tarnel-cal day show it.
 #include "annotations/day_facts.h"
-#include "app/communal/day_notes.h"
+#include "app/notes/day_notes.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/scratch_files.h"
 

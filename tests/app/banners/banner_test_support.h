@@ -3,7 +3,7 @@
 // pictures with a tolerance for JPEG's loss.
 #pragma once
 
-#include "app/communal/communal.h"
+#include "app/notes/stored_values.h"
 
 #include <QColor>
 #include <QDir>
@@ -46,10 +46,10 @@ inline void PublishSettings(const QString& siteFolder, const std::string& path1,
                             const std::string& link2)
 {
     const std::string file = (siteFolder + "/kelvo.rar").toStdString();
-    IniValue(file, kIniWrite, "kelvopath", "fname1", path1);
-    IniValue(file, kIniWrite, "kelvolink", "fname1", link1);
-    IniValue(file, kIniWrite, "kelvopath", "fname2", path2);
-    IniValue(file, kIniWrite, "kelvolink", "fname2", link2);
+    writeScrambled(file, "kelvopath", "fname1", path1);
+    writeScrambled(file, "kelvolink", "fname1", link1);
+    writeScrambled(file, "kelvopath", "fname2", path2);
+    writeScrambled(file, "kelvolink", "fname2", link2);
 }
 
 inline const QColor kRed(230, 10, 10);

@@ -2,9 +2,9 @@
 
 #include "platform/core/download.h"
 
-#include "app/communal/communal.h"
-#include "app/communal/promotion.h"
-#include "platform/qt/skin_link_image.h"
+#include "app/frame/link_picture.h"
+#include "app/notes/stored_values.h"
+#include "app/site/promotion.h"
 #include "platform/qt/url_open.h"
 #include "tests/app/banners/banner_test_support.h"
 #include "tests/platform/download/loopback_server.h"
@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-using tarnel::TSkinLinkImage;
+using tarnel::LinkPicture;
 using tarnel::testing::kBlue;
 using tarnel::testing::kGreen;
 using tarnel::testing::kRed;
@@ -75,7 +75,7 @@ class BannersTest : public QObject
     }
 
     // Clicks the banner and returns what was opened (empty: nothing).
-    std::string ClickOpens(TSkinLinkImage& image)
+    std::string ClickOpens(LinkPicture& image)
     {
         opened_.clear();
         image.show();
@@ -85,11 +85,11 @@ class BannersTest : public QObject
         return opened_.empty() ? std::string() : opened_.front();
     }
 
-    static QColor PixelAt(TSkinLinkImage& image, int x, int y)
+    static QColor PixelAt(LinkPicture& image, int x, int y)
     {
         return image.grab().toImage().pixelColor(x, y);
     }
-    static bool ShowsPlaceholder(TSkinLinkImage& image)
+    static bool ShowsPlaceholder(LinkPicture& image)
     {
         return PixelAt(image, 0, 0) == QColor(255, 0, 0) &&
                PixelAt(image, image.width() - 1, 40) == QColor(Qt::white);
@@ -116,7 +116,7 @@ class BannersTest : public QObject
     {
         QVERIFY(!tarnel::FetchPromotionSettings("kelvo"));
         for (const char* key : {"fname1", "fname2"}) {
-            TSkinLinkImage image;
+            LinkPicture image;
             image.resize(300, 10);
             tarnel::LoadBanner(&image, key, "kelvo");
             QCOMPARE(image.height(), 48);
@@ -134,7 +134,7 @@ class BannersTest : public QObject
     // character lies under the square, and the text runs right after it.
     void placeholderTextStandsBesideItsPicture()
     {
-        TSkinLinkImage image;
+        LinkPicture image;
         image.resize(300, 48);
         tarnel::DrawBannerPlaceholder(&image);
         const QImage shown = image.grab().toImage();
@@ -164,7 +164,7 @@ class BannersTest : public QObject
             PublishSettings(site.Url("top.jpg"), "http://127.0.0.1/one", site.Url("memo.gif"),
                             "https://127.0.0.1/two");
             QVERIFY(tarnel::FetchPromotionSettings("kelvo"));
-            TSkinLinkImage top, memo;
+            LinkPicture top, memo;
             tarnel::LoadBanner(&top, "fname1", "kelvo");
             tarnel::LoadBanner(&memo, "fname2", "kelvo");
             QCOMPARE(FileNames(data_),
@@ -178,7 +178,7 @@ class BannersTest : public QObject
         }
         // Next run, the site is gone: the kept pictures and links serve.
         QVERIFY(!tarnel::FetchPromotionSettings("kelvo"));
-        TSkinLinkImage top, memo;
+        LinkPicture top, memo;
         tarnel::LoadBanner(&top, "fname1", "kelvo");
         tarnel::LoadBanner(&memo, "fname2", "kelvo");
         QVERIFY(Near(PixelAt(top, 2, 2), kRed));
@@ -205,7 +205,7 @@ class BannersTest : public QObject
         qputenv("TARNEL_SITE_BASE", site.Url().c_str());
         PublishSettings(site.Url("top.jpg"), link.toStdString(), "", "");
         QVERIFY(tarnel::FetchPromotionSettings("kelvo"));
-        TSkinLinkImage top;
+        LinkPicture top;
         tarnel::LoadBanner(&top, "fname1", "kelvo");
         QVERIFY(Near(PixelAt(top, 2, 2), kRed));
         QCOMPARE(ClickOpens(top), std::string());
@@ -235,7 +235,7 @@ class BannersTest : public QObject
         PublishSettings(site.Url(served.toStdString()), "http://127.0.0.1/one",
                         site.Url("memo.gif"), "http://127.0.0.1/two");
         QVERIFY(tarnel::FetchPromotionSettings("kelvo"));
-        TSkinLinkImage top, memo;
+        LinkPicture top, memo;
         try {
             tarnel::LoadBanner(&top, "fname1", "kelvo");
             QFAIL("no error raised");
@@ -269,7 +269,7 @@ class BannersTest : public QObject
             file.open(QIODevice::ReadOnly);
             return file.readAll().toInt();
         };
-        TSkinLinkImage top, memo;
+        LinkPicture top, memo;
         std::vector<std::string> reported;
         auto report = [&reported] {
             try {
@@ -278,7 +278,7 @@ class BannersTest : public QObject
                 reported.push_back(error.what());
             }
         };
-        tarnel::TBannerShowSteps steps(&top, &memo, "kelvo", report);
+        tarnel::BannerShowSteps steps(&top, &memo, "kelvo", report);
 
         steps.Run();
         QVERIFY(ShowsPlaceholder(top)); // at once, before any download ends
@@ -323,12 +323,12 @@ class BannersTest : public QObject
                   tarnel::testing::Encode(tarnel::testing::TwoColourImage({60, 30}, kGreen, kBlue),
                                           "jpg"));
         const std::string kept = (data_ + "/SetConfig.ini").toStdString();
-        tarnel::IniValue(kept, tarnel::kIniWrite, "kelvopath", "fname1", site.Url("top.jpg"));
-        tarnel::IniValue(kept, tarnel::kIniWrite, "kelvolink", "fname1", "http://127.0.0.1/old");
+        tarnel::writeScrambled(kept, "kelvopath", "fname1", site.Url("top.jpg"));
+        tarnel::writeScrambled(kept, "kelvolink", "fname1", "http://127.0.0.1/old");
 
-        TSkinLinkImage top, memo;
+        LinkPicture top, memo;
         int reported = 0;
-        tarnel::TBannerShowSteps steps(&top, &memo, "kelvo", [&reported] { ++reported; });
+        tarnel::BannerShowSteps steps(&top, &memo, "kelvo", [&reported] { ++reported; });
         steps.Run(); // no result is applied before the event loop runs
         QVERIFY(Near(PixelAt(top, 2, 2), kGreen));
         QCOMPARE(top.URL(), std::string("http://127.0.0.1/old"));
@@ -347,11 +347,11 @@ class BannersTest : public QObject
     void aKeptPictureThatCannotBeShownIsReportedOncePerShow()
     {
         WriteFile(data_ + "/fname1.jpg", "not a picture");
-        tarnel::IniValue((data_ + "/SetConfig.ini").toStdString(), tarnel::kIniWrite, "kelvopath",
-                         "fname1", "http://127.0.0.1:1/top.jpg");
-        TSkinLinkImage top, memo;
+        tarnel::writeScrambled((data_ + "/SetConfig.ini").toStdString(), "kelvopath", "fname1",
+                               "http://127.0.0.1:1/top.jpg");
+        LinkPicture top, memo;
         int reported = 0;
-        tarnel::TBannerShowSteps steps(&top, &memo, "kelvo", [&reported] { ++reported; });
+        tarnel::BannerShowSteps steps(&top, &memo, "kelvo", [&reported] { ++reported; });
         for (int show = 1; show <= 2; ++show) {
             steps.Run();
             QTRY_VERIFY_WITH_TIMEOUT(!steps.Busy(), 20000);
@@ -372,7 +372,7 @@ class BannersTest : public QObject
         qputenv("TARNEL_SITE_BASE", site.Url().c_str());
         PublishSettings(site.Url("a.x/../../escaped"), "", "", "");
         QVERIFY(tarnel::FetchPromotionSettings("kelvo"));
-        TSkinLinkImage top;
+        LinkPicture top;
         try {
             tarnel::LoadBanner(&top, "fname1", "kelvo");
             QFAIL("the downloaded text is no picture");
@@ -406,7 +406,7 @@ class BannersTest : public QObject
                         "http://127.0.0.1/two");
         QVERIFY(tarnel::FetchPromotionSettings("kelvo"));
         {
-            TSkinLinkImage first;
+            LinkPicture first;
             tarnel::LoadBanner(&first, "fname1", "kelvo");
         }
         const QByteArray keptPicture = ReadAll(data_ + "/fname1.jpg");
@@ -415,7 +415,7 @@ class BannersTest : public QObject
         WriteFile(site_ + "/top.jpg", bytes);
         WriteFile(site_ + "/kelvo.rar", bytes);
         QVERIFY(!tarnel::FetchPromotionSettings("kelvo"));
-        TSkinLinkImage top;
+        LinkPicture top;
         tarnel::LoadBanner(&top, "fname1", "kelvo"); // no error: the kept copy serves
         QCOMPARE(ReadAll(data_ + "/fname1.jpg"), keptPicture);
         QCOMPARE(ReadAll(data_ + "/SetConfig.ini"), keptSettings);

@@ -1,6 +1,6 @@
-#include "app/communal/promotion.h"
+#include "app/site/promotion.h"
 
-#include "app/communal/communal.h"
+#include "app/notes/stored_values.h"
 #include "tests/platform/download/loopback_server.h"
 
 #include <gtest/gtest.h>
@@ -80,8 +80,8 @@ TEST_F(PromotionTest, SiteBaseComesFromTheEnvironmentWhenSet)
 
 TEST_F(PromotionTest, FetchesTheSettingsFileAndKeepsItWhenTheSiteIsGone)
 {
-    tarnel::IniValue((base_ / "site" / "kelvo.rar").string(), tarnel::kIniWrite, "kelvopath",
-                     "fname1", "http://127.0.0.1/top.jpg");
+    tarnel::writeScrambled((base_ / "site" / "kelvo.rar").string(), "kelvopath", "fname1",
+                           "http://127.0.0.1/top.jpg");
     const fs::path settings = base_ / "data" / "SetConfig.ini";
     {
         tarnel::testing::LoopbackServer site((base_ / "site").string());

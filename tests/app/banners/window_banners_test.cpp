@@ -4,11 +4,11 @@
 // error of the steps reaches the window's error presenter, and an unanswering
 // site never holds the window up. What the steps do with a missing network,
 // kept files, bad links and bad pictures is tested once, in banners_test.cpp.
-#include "app/communal/communal.h"
+#include "app/frame/link_picture.h"
+#include "app/notes/stored_values.h"
 #include "app/ui/application.h"
-#include "app/ui/unit1.h"
+#include "app/ui/main_window.h"
 #include "platform/core/download.h"
-#include "platform/qt/skin_link_image.h"
 #include "platform/qt/url_open.h"
 #include "tests/app/banners/banner_test_support.h"
 #include "tests/platform/download/loopback_server.h"
@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-using tarnel::TfrmAd;
-using tarnel::TSkinLinkImage;
+using tarnel::LinkPicture;
+using tarnel::MainWindow;
 using tarnel::testing::kBlue;
 using tarnel::testing::kGreen;
 using tarnel::testing::kRed;
@@ -38,12 +38,12 @@ using tarnel::testing::WriteFile;
 namespace
 {
 
-QColor PixelAt(TSkinLinkImage* image, int x, int y)
+QColor PixelAt(LinkPicture* image, int x, int y)
 {
     return image->grab().toImage().pixelColor(x, y);
 }
 
-bool ShowsPlaceholder(TSkinLinkImage* image)
+bool ShowsPlaceholder(LinkPicture* image)
 {
     return PixelAt(image, 0, 0) == QColor(255, 0, 0) &&
            PixelAt(image, image->width() - 1, 40) == QColor(Qt::white);
@@ -51,7 +51,7 @@ bool ShowsPlaceholder(TSkinLinkImage* image)
 
 // Shows the window and waits until it is on the screen and its downloads
 // have been applied.
-void ShowAndSettle(TfrmAd& window)
+void ShowAndSettle(MainWindow& window)
 {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -97,7 +97,7 @@ class WindowBannersTest : public QObject
         return file.readAll().toInt();
     }
 
-    std::string ClickOpens(TSkinLinkImage* image)
+    std::string ClickOpens(LinkPicture* image)
     {
         opened_.clear();
         QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(5, 5));
@@ -131,13 +131,13 @@ class WindowBannersTest : public QObject
         const std::string base = site.Url("count/");
         qputenv("TARNEL_SITE_BASE", base.c_str());
         PublishSite(base, GoodJpeg());
-        TfrmAd window;
+        MainWindow window;
         ShowAndSettle(window);
-        QVERIFY(Near(PixelAt(window.img1, 2, 2), kRed));
-        QVERIFY(window.img2->GetPicture()->IsAnimated());
-        QCOMPARE(ClickOpens(window.img1), std::string("http://127.0.0.1/one"));
-        QCOMPARE(ClickOpens(window.img2), std::string("http://127.0.0.1/two"));
-        const tarnel::Picture* first = window.img1->GetPicture();
+        QVERIFY(Near(PixelAt(window.topBanner, 2, 2), kRed));
+        QVERIFY(window.noteBanner->GetPicture()->IsAnimated());
+        QCOMPARE(ClickOpens(window.topBanner), std::string("http://127.0.0.1/one"));
+        QCOMPARE(ClickOpens(window.noteBanner), std::string("http://127.0.0.1/two"));
+        const tarnel::Picture* first = window.topBanner->GetPicture();
         QCOMPARE(Requests(site, "kelvo.rar"), 1);
         QCOMPARE(Requests(site, "top.jpg"), 1);
 
@@ -147,7 +147,7 @@ class WindowBannersTest : public QObject
         QCOMPARE(Requests(site, "kelvo.rar"), 2);
         QCOMPARE(Requests(site, "top.jpg"), 1);
         QCOMPARE(Requests(site, "memo.gif"), 1);
-        QCOMPARE(window.img1->GetPicture(), first);
+        QCOMPARE(window.topBanner->GetPicture(), first);
         QVERIFY(errors_.empty());
     }
 
@@ -156,12 +156,12 @@ class WindowBannersTest : public QObject
         LoopbackServer site(site_.toStdString());
         qputenv("TARNEL_SITE_BASE", site.Url().c_str());
         PublishSite(site.Url(), QByteArray("\x89PNG\r\n"), "top.png");
-        TfrmAd window;
+        MainWindow window;
         ShowAndSettle(window);
         QCOMPARE(errors_.size(), size_t{1});
         QVERIFY2(errors_.front().contains("Unknown picture file extension (.png)"),
                  qPrintable(errors_.front()));
-        QCOMPARE(window.img2->URL(), std::string("http://127.0.0.1/two"));
+        QCOMPARE(window.noteBanner->URL(), std::string("http://127.0.0.1/two"));
         QVERIFY(window.isVisible());
     }
 
@@ -178,19 +178,19 @@ class WindowBannersTest : public QObject
                                          silent.Url("memo.gif"), "");
         QVERIFY(QFile::rename(data_ + "/kelvo.rar", data_ + "/SetConfig.ini"));
 
-        auto window = std::make_unique<TfrmAd>();
+        auto window = std::make_unique<MainWindow>();
         QElapsedTimer timer;
         timer.start();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
-        QVERIFY(Near(PixelAt(window->img1, 2, 2), kRed));
-        QCOMPARE(ClickOpens(window->img1), std::string("http://127.0.0.1/one"));
-        QVERIFY(ShowsPlaceholder(window->img2));
+        QVERIFY(Near(PixelAt(window->topBanner, 2, 2), kRed));
+        QCOMPARE(ClickOpens(window->topBanner), std::string("http://127.0.0.1/one"));
+        QVERIFY(ShowsPlaceholder(window->noteBanner));
 
-        window->Memo1->setFocus();
-        QTest::keyClicks(window->Memo1, "typed while waiting");
-        QCOMPARE(window->Memo1->toPlainText(), QStringLiteral("typed while waiting"));
+        window->noteEdit->setFocus();
+        QTest::keyClicks(window->noteEdit, "typed while waiting");
+        QCOMPARE(window->noteEdit->toPlainText(), QStringLiteral("typed while waiting"));
         QVERIFY(window->DownloadsRunning());
 
         timer.restart();
@@ -203,7 +203,7 @@ class WindowBannersTest : public QObject
 
 int main(int argc, char** argv)
 {
-    tarnel::TApplication app(argc, argv);
+    tarnel::Application app(argc, argv);
     WindowBannersTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,7 +1,7 @@
 // FetchOfficialSchedule against the loopback site: a valid holidays.csv is
 // installed atomically; a bad file, a missing one, a dead or silent server and
 // an unchanged file leave the local copy exactly as it was.
-#include "app/communal/official_schedule.h"
+#include "app/site/official_schedule.h"
 
 #include "tests/platform/download/loopback_server.h"
 #include "tests/support/scratch_files.h"

@@ -2,10 +2,10 @@
 // holidays.csv at start, and a newer file from the site at each show, which
 // repaints the shown month without a word to the user when the site is bad.
 #include "app/ui/application.h"
-#include "app/ui/unit1.h"
-#include "month_view/chn_calendar.h"
+#include "app/ui/main_window.h"
+#include "month_view/cell_grid.h"
+#include "month_view/month_calendar.h"
 #include "month_view/official_badge.h"
-#include "platform/qt/draw_grid.h"
 #include "tests/app/banners/banner_test_support.h"
 #include "tests/platform/download/loopback_server.h"
 
@@ -18,8 +18,8 @@
 #include <memory>
 
 using tarnel::DayKind;
-using tarnel::TfrmAd;
-using tarnel::TMonthModel;
+using tarnel::MainWindow;
+using tarnel::MonthModel;
 using tarnel::testing::LoopbackServer;
 using tarnel::testing::WriteFile;
 
@@ -35,18 +35,18 @@ QByteArray RestDay(const QDate& day, const char* holiday)
 
 // What the month view says about the selected day, and whether its badge
 // shows the red ground.
-DayKind SelectedKind(const TfrmAd& window)
+DayKind SelectedKind(const MainWindow& window)
 {
-    const TMonthModel& model = window.ChnCalendar1->Model();
+    const MonthModel& model = window.calendar->Model();
     return model.Cells[model.SelectedCell].Official;
 }
 
-bool SelectedBadgeIsRed(const TfrmAd& window)
+bool SelectedBadgeIsRed(const MainWindow& window)
 {
-    const TMonthModel& model = window.ChnCalendar1->Model();
-    auto* grid = window.ChnCalendar1->DayGrid();
-    const QRect cell = grid->CellRect(TMonthModel::ColOfCell(model.SelectedCell),
-                                      TMonthModel::RowOfCell(model.SelectedCell));
+    const MonthModel& model = window.calendar->Model();
+    auto* grid = window.calendar->DayGrid();
+    const QRect cell = grid->CellRect(MonthModel::ColOfCell(model.SelectedCell),
+                                      MonthModel::RowOfCell(model.SelectedCell));
     const QImage image = grid->grab().toImage();
     const qreal dpr = image.devicePixelRatio();
     const QRectF badge = tarnel::OfficialBadges::Placement(cell.width(), dpr);
@@ -89,7 +89,7 @@ class WindowHolidaysTest : public QObject
     void theLocalFileMarksTheMonthFromTheStart()
     {
         WriteFile(data_ + "/holidays.csv", RestDay(today_, "本地"));
-        TfrmAd window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(SelectedKind(window) == DayKind::Rest);
@@ -100,7 +100,7 @@ class WindowHolidaysTest : public QObject
     {
         LoopbackServer site(site_.toStdString());
         qputenv("TARNEL_SITE_BASE", site.Url().c_str());
-        TfrmAd window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         // The downloads finish after the window shows.
@@ -131,7 +131,7 @@ class WindowHolidaysTest : public QObject
 
 int main(int argc, char** argv)
 {
-    tarnel::TApplication app(argc, argv);
+    tarnel::Application app(argc, argv);
     WindowHolidaysTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -3,8 +3,8 @@
 // leaves no file.
 #include "annotations/day_serial.h"
 #include "app/ui/application.h"
-#include "app/ui/unit1.h"
-#include "month_view/chn_calendar.h"
+#include "app/ui/main_window.h"
+#include "month_view/month_calendar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +30,7 @@ class WindowExportTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<TfrmAd> window;
+    std::unique_ptr<MainWindow> window;
     QStringList boxes;
     QStringList suggestions;
     QString answer; // what the stand-in save dialog returns
@@ -47,7 +47,7 @@ class WindowExportTest : public QObject
             QAction* item = nullptr;
             for (QAction* a : menu->actions()) {
                 menuItems << a->text();
-                if (a->objectName() == QStringLiteral("ExportICalendarItem"))
+                if (a->objectName() == QStringLiteral("exportICalendarItem"))
                     item = a;
             }
             if (item == nullptr) {
@@ -57,7 +57,7 @@ class WindowExportTest : public QObject
             menu->setActiveAction(item);
             QTest::keyClick(menu, Qt::Key_Return);
         });
-        QWidget* viewport = window->Memo1->viewport();
+        QWidget* viewport = window->noteEdit->viewport();
         const QPoint at(20, 20);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
         QApplication::sendEvent(viewport, &event);
@@ -80,7 +80,7 @@ class WindowExportTest : public QObject
         boxes.clear();
         suggestions.clear();
         SetErrorPresenter([this](const QString&, const QString& text) { boxes << text; });
-        window = std::make_unique<TfrmAd>();
+        window = std::make_unique<MainWindow>();
         window->ChooseExportFile = [this](const QString& suggested) {
             suggestions << suggested;
             return answer;
@@ -97,13 +97,13 @@ class WindowExportTest : public QObject
 
     void exportsTheShownYearAndTheNextWithTheNotes()
     {
-        window->ChnCalendar1->SetDateTime(EncodeDate(2026, 3, 1));
-        window->Memo1->setPlainText(QStringLiteral("开会, 三楼; 带资料\n🎉"));
-        QTest::mouseClick(window->Button1, Qt::LeftButton);
-        window->ChnCalendar1->SetDateTime(EncodeDate(2025, 6, 1));
-        window->Memo1->setPlainText(QStringLiteral("last year"));
-        QTest::mouseClick(window->Button1, Qt::LeftButton);
-        window->ChnCalendar1->SetDateTime(EncodeDate(2026, 8, 8));
+        window->calendar->SetDateTime(EncodeDate(2026, 3, 1));
+        window->noteEdit->setPlainText(QStringLiteral("开会, 三楼; 带资料\n🎉"));
+        QTest::mouseClick(window->saveButton, Qt::LeftButton);
+        window->calendar->SetDateTime(EncodeDate(2025, 6, 1));
+        window->noteEdit->setPlainText(QStringLiteral("last year"));
+        QTest::mouseClick(window->saveButton, Qt::LeftButton);
+        window->calendar->SetDateTime(EncodeDate(2026, 8, 8));
         // A local schedule for 2027 beside the notes.
         QFile schedule(folder->filePath(QStringLiteral("holidays.csv")));
         QVERIFY(schedule.open(QIODevice::WriteOnly));
@@ -128,7 +128,7 @@ class WindowExportTest : public QObject
         QVERIFY(!text.contains(QStringLiteral("UID:2025")));
         QVERIFY(!text.contains(QStringLiteral("UID:2028")));
         // The memo kept what it showed.
-        QCOMPARE(window->Memo1->toPlainText(), QString());
+        QCOMPARE(window->noteEdit->toPlainText(), QString());
     }
 
     void cancellingWritesNothing()

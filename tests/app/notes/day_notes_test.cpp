@@ -1,8 +1,8 @@
 // Day notes as the window and the terminal tool use them: keys, load, save,
 // delete, the stored bytes, and files written by the Windows program.
-#include "app/communal/day_notes.h"
+#include "app/notes/day_notes.h"
 
-#include "app/communal/communal.h"
+#include "app/notes/stored_values.h"
 #include "tests/support/scratch_files.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // tarnel-cal notes from the outside: what a script sees on the terminal and
 // what lands in the file the window reads.
-#include "app/communal/day_notes.h"
+#include "app/notes/day_notes.h"
 
 #include "tests/support/run_tool.h"
 #include "tests/support/scratch_files.h"

@@ -1,8 +1,8 @@
 // Notes are never lost or broken: a writer killed at any moment leaves the
 // old file or the new one, and two programs saving at once keep both sets.
-#include "app/communal/day_notes.h"
+#include "app/notes/day_notes.h"
 
-#include "app/communal/communal.h"
+#include "app/notes/stored_values.h"
 #include "tests/support/scratch_files.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // open show as soon as the file's change is noticed.
 #include "annotations/day_serial.h"
 #include "app/ui/application.h"
-#include "app/ui/unit1.h"
-#include "month_view/chn_calendar.h"
-#include "platform/qt/draw_grid.h"
+#include "app/ui/main_window.h"
+#include "month_view/cell_grid.h"
+#include "month_view/month_calendar.h"
 #include "tests/app/window/offscreen_screen.h"
 #include "tests/support/run_tool.h"
 
@@ -38,13 +38,13 @@ class NoteMarksTest : public QObject
 
     void savesDeletesAndTheTerminalToolMoveTheDots()
     {
-        TfrmAd window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        TChnCalendar* cal = window.ChnCalendar1;
+        MonthCalendar* cal = window.calendar;
         cal->SetDateTime(EncodeDate(2024, 2, 10));
         const auto hasNote = [&](int day) {
-            for (int i = 1; i <= TMonthModel::kLastDayCell; ++i)
+            for (int i = 1; i <= MonthModel::kLastDayCell; ++i)
                 if (cal->Model().Cells[i].Valid && cal->Model().Cells[i].Day == day)
                     return cal->Model().Cells[i].HasNote;
             return false;
@@ -52,10 +52,10 @@ class NoteMarksTest : public QObject
         QVERIFY(!hasNote(10));
 
         // The window's own save and delete.
-        QTest::keyClicks(window.Memo1, QStringLiteral("pay the rent"));
-        QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QTest::keyClicks(window.noteEdit, QStringLiteral("pay the rent"));
+        QTest::mouseClick(window.saveButton, Qt::LeftButton);
         QVERIFY(hasNote(10));
-        QTest::mouseClick(window.Button2, Qt::LeftButton);
+        QTest::mouseClick(window.deleteButton, Qt::LeftButton);
         QVERIFY(!hasNote(10));
 
         // tarnel-cal on the same file while the window is open; the file is
@@ -74,11 +74,11 @@ class NoteMarksTest : public QObject
         QVERIFY(hasNote(20));
 
         // The tooltip over the 20th ends with the note's first line.
-        TDrawGrid* grid = cal->DayGrid();
+        CellGrid* grid = cal->DayGrid();
         QPoint p;
-        for (int i = 1; i <= TMonthModel::kLastDayCell; ++i)
+        for (int i = 1; i <= MonthModel::kLastDayCell; ++i)
             if (cal->Model().Cells[i].Day == 20 && cal->Model().Cells[i].Valid)
-                p = grid->CellRect(TMonthModel::ColOfCell(i), TMonthModel::RowOfCell(i)).center();
+                p = grid->CellRect(MonthModel::ColOfCell(i), MonthModel::RowOfCell(i)).center();
         QTest::mouseMove(grid, p);
         QHelpEvent help(QEvent::ToolTip, p, grid->mapToGlobal(p));
         QApplication::sendEvent(grid, &help);
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     qputenv("TARNEL_SITE_BASE", "http://127.0.0.1:1/");
     QTemporaryDir screens;
     tarnel::testing::UseOffscreenScreen(screens, 1920, 1080);
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     NoteMarksTest test;
     return QTest::qExec(&test, argc, argv);
 }

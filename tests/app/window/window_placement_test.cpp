@@ -1,10 +1,10 @@
 // Where the window lands on a 1920 x 1080 screen: at its designed place when
 // the whole frame fits there, else centred in the available area and no
 // larger than it. CTest runs this at scale factor 1 and 2.
+#include "app/frame/skinned_frame.h"
+#include "app/frame/status_bar.h"
 #include "app/ui/application.h"
-#include "app/ui/unit1.h"
-#include "platform/qt/skin_form.h"
-#include "platform/qt/status_bar.h"
+#include "app/ui/main_window.h"
 #include "tests/app/window/offscreen_screen.h"
 
 #include <QAbstractButton>
@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using tarnel::TfrmAd;
+using tarnel::MainWindow;
 
 class WindowPlacementTest : public QObject
 {
@@ -27,7 +27,7 @@ class WindowPlacementTest : public QObject
 
     void theWholeFrameIsOnTheScreen()
     {
-        TfrmAd window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QRect area = window.screen()->availableGeometry();
@@ -41,13 +41,13 @@ class WindowPlacementTest : public QObject
                                                       .arg(frame.height())));
         // Buttons, close button and status bar within reach.
         for (QWidget* part :
-             {static_cast<QWidget*>(window.Button1), static_cast<QWidget*>(window.StatusBar1),
+             {static_cast<QWidget*>(window.saveButton), static_cast<QWidget*>(window.statusBar),
               static_cast<QWidget*>(
-                  window.SkinForm1->CaptionButton(tarnel::TCaptionButton::Close))}) {
+                  window.skinnedFrame->CaptionButton(tarnel::CaptionButtonKind::Close))}) {
             const QRect onScreen(part->mapToGlobal(QPoint()), part->size());
             QVERIFY(area.contains(onScreen));
         }
-        QCOMPARE(window.SkinForm1->Client()->size(), QSize(681, 444));
+        QCOMPARE(window.skinnedFrame->Client()->size(), QSize(681, 444));
         if (!scaled) {
             QCOMPARE(window.pos(), QPoint(377, 135));
         } else {
@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     qputenv("TARNEL_SITE_BASE", "http://127.0.0.1:1/");
     QTemporaryDir screens;
     tarnel::testing::UseOffscreenScreen(screens, 1920, 1080);
-    tarnel::TApplication app(argc, argv);
+    tarnel::Application app(argc, argv);
     WindowPlacementTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -2,7 +2,7 @@
 // README. Run under xvfb-run so the picture is what a screen shows:
 //   xvfb-run -a -s "-screen 0 1280x800x24" build/tests/app/window/window_shot docs/window.png
 #include "app/ui/application.h"
-#include "app/ui/unit1.h"
+#include "app/ui/main_window.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,8 +16,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: window_shot OUTPUT.png\n");
         return 2;
     }
-    tarnel::TApplication app(argc, argv);
-    tarnel::TfrmAd window;
+    tarnel::Application app(argc, argv);
+    tarnel::MainWindow window;
     window.show();
     const QString out = QString::fromLocal8Bit(argv[1]);
     int rc = 1;
@@ -31,6 +31,6 @@ int main(int argc, char** argv)
         rc = shot.save(out) ? 0 : 1;
         QCoreApplication::quit();
     });
-    tarnel::TApplication::exec();
+    tarnel::Application::exec();
     return rc;
 }

@@ -1,17 +1,17 @@
 // The real main window, offscreen: layout and fixed texts, the status bar,
 // the caption buttons, and the default error handler.
 #include "annotations/day_serial.h"
-#include "app/communal/communal.h"
-#include "app/communal/day_notes.h"
+#include "app/frame/link_picture.h"
+#include "app/frame/skinned_frame.h"
+#include "app/frame/skinned_panel.h"
+#include "app/frame/status_bar.h"
+#include "app/notes/day_notes.h"
+#include "app/notes/stored_values.h"
 #include "app/ui/application.h"
-#include "app/ui/unit1.h"
-#include "month_view/chn_calendar.h"
-#include "platform/qt/draw_grid.h"
-#include "platform/qt/skin_form.h"
-#include "platform/qt/skin_link_image.h"
-#include "platform/qt/skin_panel.h"
-#include "platform/qt/status_bar.h"
-#include "platform/qt/up_down.h"
+#include "app/ui/main_window.h"
+#include "month_view/cell_grid.h"
+#include "month_view/month_calendar.h"
+#include "month_view/spin_arrows.h"
 #include "tests/app/window/offscreen_screen.h"
 
 #include <QAbstractButton>
@@ -125,17 +125,17 @@ class WindowTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> notesFolder;
-    std::unique_ptr<TfrmAd> window;
+    std::unique_ptr<MainWindow> window;
     std::vector<CaughtBox> boxes;
 
     QString NotesFile() const { return notesFolder->filePath(QStringLiteral("config.ini")); }
     DayNotes Notes() const { return DayNotes(NotesFile().toStdString()); }
-    void Select(double serial) { window->ChnCalendar1->SetDateTime(serial); }
-    QString MemoText() const { return window->Memo1->toPlainText(); }
+    void Select(double serial) { window->calendar->SetDateTime(serial); }
+    QString MemoText() const { return window->noteEdit->toPlainText(); }
 
     void OpenWindow()
     {
-        window = std::make_unique<TfrmAd>();
+        window = std::make_unique<MainWindow>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -163,7 +163,7 @@ class WindowTest : public QObject
     {
         OpenWindow();
         QCOMPARE(window->windowTitle(), QStringLiteral("Tarnel 万年历"));
-        QCOMPARE(window->SkinForm1->Client()->size(), QSize(681, 444));
+        QCOMPARE(window->skinnedFrame->Client()->size(), QSize(681, 444));
         QCOMPARE(window->pos(), QPoint(377, 135));
         QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
 
@@ -173,19 +173,19 @@ class WindowTest : public QObject
             QWidget* widget;
             QRect geometry;
         } rows[] = {
-            {"TopPnl", window->TopPnl, {0, 0, 681, 49}},
-            {"img1", window->img1, {1, 1, 679, 47}},
-            {"ChnCalendar1", window->ChnCalendar1, {0, 49, 353, 376}},
-            {"SkinPanel1", window->SkinPanel1, {353, 49, 328, 376}},
-            {"Label1", window->Label1, {1, 1, 326, 13}},
-            {"Memo1", window->Memo1, {1, 14, 326, 169}},
-            {"Button1", window->Button1, {77, 240, 75, 25}},
-            {"Button2", window->Button2, {197, 240, 75, 25}},
-            {"StatusBar1", window->StatusBar1, {0, 425, 681, 19}},
-            {"StatusPane2", window->StatusPane2, {0, 0, 225, 19}},
-            {"VersionInfoStatus1", window->VersionInfoStatus1, {238, 0, 100, 19}},
-            {"StatusPane1", window->StatusPane1, {338, 0, 193, 19}},
-            {"ClockStatus1", window->ClockStatus1, {531, 0, 150, 19}},
+            {"topPanel", window->topPanel, {0, 0, 681, 49}},
+            {"topBanner", window->topBanner, {1, 1, 679, 47}},
+            {"calendar", window->calendar, {0, 49, 353, 376}},
+            {"notePanel", window->notePanel, {353, 49, 328, 376}},
+            {"noteTitle", window->noteTitle, {1, 1, 326, 13}},
+            {"noteEdit", window->noteEdit, {1, 14, 326, 169}},
+            {"saveButton", window->saveButton, {77, 240, 75, 25}},
+            {"deleteButton", window->deleteButton, {197, 240, 75, 25}},
+            {"statusBar", window->statusBar, {0, 425, 681, 19}},
+            {"sitePane", window->sitePane, {0, 0, 225, 19}},
+            {"versionPane", window->versionPane, {238, 0, 100, 19}},
+            {"contactPane", window->contactPane, {338, 0, 193, 19}},
+            {"clockPane", window->clockPane, {531, 0, 150, 19}},
         };
         for (const auto& row : rows) {
             QVERIFY2(row.widget->geometry() == row.geometry,
@@ -199,27 +199,27 @@ class WindowTest : public QObject
         // The memo's banner lies in the memo along its bottom, 48 pixels high
         // (loading the banner when the window was shown made it so), and the
         // text area ends above it.
-        QWidget* img2 = window->img2;
-        const QRect text = window->Memo1->viewport()->geometry();
-        QCOMPARE(img2->parentWidget(), static_cast<QWidget*>(window->Memo1));
-        QCOMPARE(img2->geometry(), QRect(text.left(), text.bottom() + 1, text.width(), 48));
-        QCOMPARE(img2->geometry().bottom(), window->Memo1->contentsRect().bottom());
-        QVERIFY(img2->isVisible());
+        QWidget* noteBanner = window->noteBanner;
+        const QRect text = window->noteEdit->viewport()->geometry();
+        QCOMPARE(noteBanner->parentWidget(), static_cast<QWidget*>(window->noteEdit));
+        QCOMPARE(noteBanner->geometry(), QRect(text.left(), text.bottom() + 1, text.width(), 48));
+        QCOMPARE(noteBanner->geometry().bottom(), window->noteEdit->contentsRect().bottom());
+        QVERIFY(noteBanner->isVisible());
 
-        QCOMPARE(window->Label1->text(), QStringLiteral("记事"));
-        QCOMPARE(window->Button1->text(), QStringLiteral("记事"));
-        QCOMPARE(window->Button2->text(), QStringLiteral("删除"));
-        QCOMPARE(window->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        QCOMPARE(window->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(window->noteTitle->text(), QStringLiteral("记事"));
+        QCOMPARE(window->saveButton->text(), QStringLiteral("记事"));
+        QCOMPARE(window->deleteButton->text(), QStringLiteral("删除"));
+        QCOMPARE(window->noteEdit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(window->noteEdit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(window->AppTag(), std::string("kelvo"));
         // Tab order inside the notes panel: memo, save, delete.
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        window->Memo1->setFocus();
-        QTest::keyClick(window->Memo1, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window->Button1));
-        QTest::keyClick(window->Button1, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window->Button2));
+        window->noteEdit->setFocus();
+        QTest::keyClick(window->noteEdit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window->saveButton));
+        QTest::keyClick(window->saveButton, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window->deleteButton));
     }
 
     void startUpShowsTodaysNoteOrNothing()
@@ -227,7 +227,7 @@ class WindowTest : public QObject
         const QDate today = QDate::currentDate();
         OpenWindow();
         QCOMPARE(MemoText(), QString());
-        const CivilDate shown = DecodeDate(window->ChnCalendar1->DateTime());
+        const CivilDate shown = DecodeDate(window->calendar->DateTime());
         QCOMPARE(QDate(shown.year, shown.month, shown.day), today);
         window.reset();
 
@@ -261,11 +261,11 @@ class WindowTest : public QObject
         Notes().Save(arrival.year(), arrival.month(), arrival.day(), "那天的");
         OpenWindow();
         Select(Serial(2012, 4, 22, 0.25));
-        window->Memo1->setFocus();
-        QTest::keyClick(window->Memo1, Qt::Key_End, Qt::ControlModifier);
-        Type(window->Memo1, QStringLiteral("，改过"));
+        window->noteEdit->setFocus();
+        QTest::keyClick(window->noteEdit, Qt::Key_End, Qt::ControlModifier);
+        Type(window->noteEdit, QStringLiteral("，改过"));
 
-        TChnCalendar* cal = window->ChnCalendar1;
+        MonthCalendar* cal = window->calendar;
         if (move == "click") {
             const QRect cell = cal->DayGrid()->CellRect(1, 3); // Sunday 15 April 2012
             QCursor::setPos(cal->DayGrid()->mapToGlobal(cell.center()));
@@ -319,9 +319,9 @@ class WindowTest : public QObject
         QCOMPARE(MemoText(), QStringLiteral("四月二十二日"));
         QCOMPARE(ReadAll(NotesFile()), before);
         // An emptied memo deletes the note, as 记事 would.
-        window->Memo1->selectAll();
-        QTest::keyClick(window->Memo1, Qt::Key_Delete);
-        QTest::keyClick(window->ChnCalendar1->DayGrid(), Qt::Key_Right);
+        window->noteEdit->selectAll();
+        QTest::keyClick(window->noteEdit, Qt::Key_Delete);
+        QTest::keyClick(window->calendar->DayGrid(), Qt::Key_Right);
         QCOMPARE(Notes().Load(2012, 4, 22), std::string());
         QVERIFY(ReadAll(NotesFile()).contains("\n20120422=\r\n"));
     }
@@ -330,8 +330,8 @@ class WindowTest : public QObject
     {
         OpenWindow();
         Select(Serial(2012, 4, 22));
-        window->Memo1->setFocus();
-        QTest::keyClicks(window->Memo1, "before closing");
+        window->noteEdit->setFocus();
+        QTest::keyClicks(window->noteEdit, "before closing");
         QVERIFY(window->close());
         QCOMPARE(Notes().Load(2012, 4, 22), std::string("before closing"));
     }
@@ -344,9 +344,9 @@ class WindowTest : public QObject
         const QByteArray before = ReadAll(NotesFile());
         OpenWindow();
         Select(Serial(2012, 4, 22));
-        window->Memo1->setFocus();
-        QTest::keyClick(window->Memo1, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(window->Memo1, " + more");
+        window->noteEdit->setFocus();
+        QTest::keyClick(window->noteEdit, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(window->noteEdit, " + more");
 
         ReadOnlyFolder readOnly(notesFolder->path());
         if (CanCreateIn(notesFolder->path()))
@@ -356,22 +356,22 @@ class WindowTest : public QObject
         std::vector<double> datesShownWithBox;
         SetErrorPresenter([this, &datesShownWithBox](const QString& caption, const QString& text) {
             boxes.push_back({caption, text});
-            datesShownWithBox.push_back(window->ChnCalendar1->DateTime());
+            datesShownWithBox.push_back(window->calendar->DateTime());
         });
-        QTest::keyClick(window->ChnCalendar1->DayGrid(), Qt::Key_Right);
+        QTest::keyClick(window->calendar->DayGrid(), Qt::Key_Right);
         QCOMPARE(boxes.size(), std::size_t(1));
         QCOMPARE(datesShownWithBox, std::vector<double>{Serial(2012, 4, 22)});
         QCOMPARE(boxes[0].text,
                  QStringLiteral("Unable to write to ") + NotesFile() + QLatin1Char('.'));
-        QCOMPARE(window->ChnCalendar1->DateTime(), Serial(2012, 4, 22));
-        QCOMPARE(window->ChnCalendar1->DayGrid()->Col(), 1); // Sunday 22 April still selected
+        QCOMPARE(window->calendar->DateTime(), Serial(2012, 4, 22));
+        QCOMPARE(window->calendar->DayGrid()->Col(), 1); // Sunday 22 April still selected
         QCOMPARE(MemoText(), QStringLiteral("旧的记事 + more"));
 
         QTest::mouseClick(
-            window->ChnCalendar1->MonthUpDown()->findChild<QToolButton*>(QStringLiteral("up")),
+            window->calendar->MonthUpDown()->findChild<QToolButton*>(QStringLiteral("up")),
             Qt::LeftButton);
         QCOMPARE(boxes.size(), std::size_t(2));
-        QCOMPARE(window->ChnCalendar1->DateTime(), Serial(2012, 4, 22));
+        QCOMPARE(window->calendar->DateTime(), Serial(2012, 4, 22));
         QCOMPARE(MemoText(), QStringLiteral("旧的记事 + more"));
 
         QVERIFY(!window->close()); // refused once
@@ -387,27 +387,27 @@ class WindowTest : public QObject
     void theLineBeingTypedIsNeverBehindTheBanner()
     {
         OpenWindow();
-        QPlainTextEdit* memo = window->Memo1;
+        QPlainTextEdit* memo = window->noteEdit;
         memo->setFocus();
         for (int line = 1; line <= 20; ++line) {
             QTest::keyClicks(memo, QStringLiteral("line %1").arg(line));
             const QRect cursor = memo->cursorRect().translated(memo->viewport()->pos());
-            QVERIFY2(cursor.bottom() < window->img2->y(), qPrintable(QString::number(line)));
+            QVERIFY2(cursor.bottom() < window->noteBanner->y(), qPrintable(QString::number(line)));
             QVERIFY(cursor.top() >= memo->viewport()->y());
             QTest::keyClick(memo, Qt::Key_Return);
         }
-        QVERIFY(memo->viewport()->geometry().bottom() < window->img2->y());
+        QVERIFY(memo->viewport()->geometry().bottom() < window->noteBanner->y());
     }
 
     void savedNoteComesBackWithItsLineBreaks()
     {
         OpenWindow();
         Select(Serial(2012, 4, 22));
-        window->Memo1->setFocus();
-        Type(window->Memo1, QStringLiteral("第一行"));
-        QTest::keyClick(window->Memo1, Qt::Key_Return);
-        Type(window->Memo1, QStringLiteral("second 📅"));
-        QTest::mouseClick(window->Button1, Qt::LeftButton);
+        window->noteEdit->setFocus();
+        Type(window->noteEdit, QStringLiteral("第一行"));
+        QTest::keyClick(window->noteEdit, Qt::Key_Return);
+        Type(window->noteEdit, QStringLiteral("second 📅"));
+        QTest::mouseClick(window->saveButton, Qt::LeftButton);
         QCOMPARE(MemoText(), QStringLiteral("第一行\nsecond 📅")); // the memo keeps its text
         QVERIFY(boxes.empty());
 
@@ -416,8 +416,7 @@ class WindowTest : public QObject
         Select(Serial(2012, 4, 22));
         QCOMPARE(MemoText(), QStringLiteral("第一行\nsecond 📅"));
         // Stored with CR LF between the lines, as the memo's note always is.
-        const std::string stored =
-            IniValue(NotesFile().toStdString(), kIniRead, "data", "20120422");
+        const std::string stored = readScrambled(NotesFile().toStdString(), "data", "20120422");
         QVERIFY(stored.find("\r\n") != std::string::npos);
     }
 
@@ -427,17 +426,17 @@ class WindowTest : public QObject
         Notes().Save(2012, 4, 23, "要清空的");
         OpenWindow();
         Select(Serial(2012, 4, 22));
-        QTest::mouseClick(window->Button2, Qt::LeftButton);
+        QTest::mouseClick(window->deleteButton, Qt::LeftButton);
         QCOMPARE(MemoText(), QString());
 
         Select(Serial(2012, 4, 23));
-        window->Memo1->clear();
-        QTest::mouseClick(window->Button1, Qt::LeftButton);
+        window->noteEdit->clear();
+        QTest::mouseClick(window->saveButton, Qt::LeftButton);
         QVERIFY(boxes.empty());
 
         // A date never noted: deleting creates its key too.
         Select(Serial(2012, 4, 24));
-        QTest::mouseClick(window->Button2, Qt::LeftButton);
+        QTest::mouseClick(window->deleteButton, Qt::LeftButton);
 
         const QByteArray file = ReadAll(NotesFile());
         for (const char* line : {"\n20120422=\r\n", "\n20120423=\r\n", "\n20120424=\r\n"})
@@ -450,13 +449,13 @@ class WindowTest : public QObject
         const QByteArray before = ReadAll(NotesFile());
         OpenWindow();
         Select(Serial(2012, 4, 22));
-        window->Memo1->setPlainText(QStringLiteral("新的记事"));
+        window->noteEdit->setPlainText(QStringLiteral("新的记事"));
 
         ReadOnlyFolder readOnly(notesFolder->path());
         if (CanCreateIn(notesFolder->path()))
             QSKIP("this system lets the test write to a read-only folder");
 
-        QTest::mouseClick(window->Button1, Qt::LeftButton);
+        QTest::mouseClick(window->saveButton, Qt::LeftButton);
         QCOMPARE(boxes.size(), std::size_t(1));
         QCOMPARE(boxes[0].caption, QStringLiteral("app_window_test"));
         QCOMPARE(boxes[0].text,
@@ -464,7 +463,7 @@ class WindowTest : public QObject
         QCOMPARE(MemoText(), QStringLiteral("新的记事"));
 
         // A failed delete stops before the reload: the memo still shows the text.
-        QTest::mouseClick(window->Button2, Qt::LeftButton);
+        QTest::mouseClick(window->deleteButton, Qt::LeftButton);
         QCOMPARE(boxes.size(), std::size_t(2));
         QCOMPARE(MemoText(), QStringLiteral("新的记事"));
         QCOMPARE(ReadAll(NotesFile()), before);
@@ -480,18 +479,18 @@ class WindowTest : public QObject
         const QByteArray before = ReadAll(NotesFile());
         OpenWindow();
         Select(Serial(2012, 4, 22));
-        QVERIFY(window->Memo1->isReadOnly());
+        QVERIFY(window->noteEdit->isReadOnly());
         QVERIFY2(MemoText().startsWith(QStringLiteral("【此记事太长（10001 字节）")),
                  qPrintable(MemoText().left(40)));
         QVERIFY(MemoText().size() < 3000);
 
-        QTest::mouseClick(window->Button1, Qt::LeftButton);
+        QTest::mouseClick(window->saveButton, Qt::LeftButton);
         QCOMPARE(boxes.size(), std::size_t(1));
         QVERIFY2(boxes[0].text.contains(QStringLiteral("too long")), qPrintable(boxes[0].text));
         QCOMPARE(ReadAll(NotesFile()), before);
 
         Select(Serial(2012, 4, 23));
-        QVERIFY(!window->Memo1->isReadOnly());
+        QVERIFY(!window->noteEdit->isReadOnly());
         QCOMPARE(MemoText(), QStringLiteral("短"));
     }
 
@@ -511,21 +510,21 @@ class WindowTest : public QObject
     void statusBarShowsSiteMailVersionAndClock()
     {
         OpenWindow();
-        QCOMPARE(window->StatusPane2->Text(),
+        QCOMPARE(window->sitePane->Text(),
                  QStringLiteral("http://127.0.0.1:1/")); // the site in use
-        QCOMPARE(window->StatusPane1->Text(),
+        QCOMPARE(window->contactPane->Text(),
                  QStringLiteral("官方Email:") + QString::fromUtf8(kProductEmail));
-        QCOMPARE(window->VersionInfoStatus1->Text(), QStringLiteral("版本 1.0.0"));
+        QCOMPARE(window->versionPane->Text(), QStringLiteral("版本 1.0.0"));
         // The clock shows now: the date in the C locale's short form and
         // the time to the second (allowing one tick across a second).
         const QDateTime before = QDateTime::currentDateTime();
-        QTest::qWait(TClockStatus::kTickMs + 100);
-        const QString shown = window->ClockStatus1->Text();
+        QTest::qWait(ClockPane::kTickMs + 100);
+        const QString shown = window->clockPane->Text();
         const QDateTime after = QDateTime::currentDateTime();
-        QVERIFY2(shown == TClockStatus::ClockText(before, QLocale::c()) ||
-                     shown == TClockStatus::ClockText(after, QLocale::c()) ||
-                     shown == TClockStatus::ClockText(after.addMSecs(-TClockStatus::kTickMs),
-                                                      QLocale::c()),
+        QVERIFY2(shown == ClockPane::ClockText(before, QLocale::c()) ||
+                     shown == ClockPane::ClockText(after, QLocale::c()) ||
+                     shown ==
+                         ClockPane::ClockText(after.addMSecs(-ClockPane::kTickMs), QLocale::c()),
                  qPrintable(shown));
         QVERIFY(shown.contains(after.time().toString(QStringLiteral("HH:mm"))) ||
                 shown.contains(before.time().toString(QStringLiteral("HH:mm"))));
@@ -534,25 +533,26 @@ class WindowTest : public QObject
     void captionButtonsMaximizeRollUpAndMinimize()
     {
         OpenWindow();
-        TSkinForm* frame = window->SkinForm1;
-        for (auto kind : {TCaptionButton::Close, TCaptionButton::Maximize, TCaptionButton::Minimize,
-                          TCaptionButton::RollUp, TCaptionButton::Tray})
+        SkinnedFrame* frame = window->skinnedFrame;
+        for (auto kind :
+             {CaptionButtonKind::Close, CaptionButtonKind::Maximize, CaptionButtonKind::Minimize,
+              CaptionButtonKind::RollUp, CaptionButtonKind::Tray})
             QVERIFY(frame->CaptionButton(kind));
 
         // Maximise toggles.
-        QTest::mouseClick(frame->CaptionButton(TCaptionButton::Maximize), Qt::LeftButton);
+        QTest::mouseClick(frame->CaptionButton(CaptionButtonKind::Maximize), Qt::LeftButton);
         QTRY_VERIFY(window->isMaximized());
-        QTest::mouseClick(frame->CaptionButton(TCaptionButton::Maximize), Qt::LeftButton);
+        QTest::mouseClick(frame->CaptionButton(CaptionButtonKind::Maximize), Qt::LeftButton);
         QTRY_VERIFY(!window->isMaximized());
         QTRY_COMPARE(frame->Client()->size(), QSize(681, 444));
 
         // Roll-up leaves the caption bar alone, and back.
-        const int border = window->SkinData1.Border;
-        QTest::mouseClick(frame->CaptionButton(TCaptionButton::RollUp), Qt::LeftButton);
+        const int border = window->activeSkin.Border;
+        QTest::mouseClick(frame->CaptionButton(CaptionButtonKind::RollUp), Qt::LeftButton);
         QVERIFY(frame->RolledUp());
         QVERIFY(!frame->Client()->isVisible());
-        QTRY_COMPARE(window->height(), window->SkinData1.CaptionHeight + 2 * border);
-        QTest::mouseClick(frame->CaptionButton(TCaptionButton::RollUp), Qt::LeftButton);
+        QTRY_COMPARE(window->height(), window->activeSkin.CaptionHeight + 2 * border);
+        QTest::mouseClick(frame->CaptionButton(CaptionButtonKind::RollUp), Qt::LeftButton);
         QVERIFY(!frame->RolledUp());
         QVERIFY(frame->Client()->isVisible());
         QTRY_COMPARE(frame->Client()->size(), QSize(681, 444));
@@ -566,7 +566,7 @@ class WindowTest : public QObject
         // to the task bar as minimise does.
         if (QSystemTrayIcon::isSystemTrayAvailable())
             QSKIP("this platform has a system tray; the tray test covers it");
-        for (auto kind : {TCaptionButton::Minimize, TCaptionButton::Tray}) {
+        for (auto kind : {CaptionButtonKind::Minimize, CaptionButtonKind::Tray}) {
             QTest::mouseClick(frame->CaptionButton(kind), Qt::LeftButton);
             QTRY_VERIFY(window->isMinimized());
             window->showNormal();
@@ -594,21 +594,21 @@ class WindowTest : public QObject
         QFETCH(QString, how);
         QFETCH(QPoint, drag);
         OpenWindow();
-        TChnCalendar* cal = window->ChnCalendar1;
+        MonthCalendar* cal = window->calendar;
         const int designedRow = cal->DayGrid()->RowHeight(3);
-        const QSize designedClient = window->SkinForm1->Client()->size();
+        const QSize designedClient = window->skinnedFrame->Client()->size();
         if (how == "drag") {
             const QPoint corner(window->width() - 2, window->height() - 2);
             QTest::mousePress(window.get(), Qt::LeftButton, {}, corner);
             QTest::mouseMove(window.get(), corner + drag);
             QTest::mouseRelease(window.get(), Qt::LeftButton, {}, corner + drag);
         } else {
-            QTest::mouseClick(window->SkinForm1->CaptionButton(TCaptionButton::Maximize),
+            QTest::mouseClick(window->skinnedFrame->CaptionButton(CaptionButtonKind::Maximize),
                               Qt::LeftButton);
             QTRY_VERIFY(window->isMaximized());
         }
-        QTRY_VERIFY(window->SkinForm1->Client()->size() != designedClient || drag.x() < 0);
-        const QSize client = window->SkinForm1->Client()->size();
+        QTRY_VERIFY(window->skinnedFrame->Client()->size() != designedClient || drag.x() < 0);
+        const QSize client = window->skinnedFrame->Client()->size();
         const QSize extra = client - designedClient;
         if (how == "drag")
             QCOMPARE(extra, drag.x() < 0 ? QSize(0, 0) : QSize(drag.x(), drag.y()));
@@ -616,29 +616,29 @@ class WindowTest : public QObject
         QCOMPARE(window->size(), window->minimumSize() + extra);
 
         // Banner strip and status bar across the whole width.
-        QCOMPARE(window->TopPnl->geometry(), QRect(0, 0, client.width(), 49));
-        QCOMPARE(window->img1->width(), client.width() - 2);
-        QCOMPARE(window->StatusBar1->geometry(),
-                 QRect(0, client.height() - 19, client.width(), 19));
-        QCOMPARE(window->StatusPane2->x(), 0);
-        QCOMPARE(window->ClockStatus1->geometry().right(), client.width() - 1);
-        QCOMPARE(window->StatusPane1->geometry().right(), window->ClockStatus1->x() - 1);
+        QCOMPARE(window->topPanel->geometry(), QRect(0, 0, client.width(), 49));
+        QCOMPARE(window->topBanner->width(), client.width() - 2);
+        QCOMPARE(window->statusBar->geometry(), QRect(0, client.height() - 19, client.width(), 19));
+        QCOMPARE(window->sitePane->x(), 0);
+        QCOMPARE(window->clockPane->geometry().right(), client.width() - 1);
+        QCOMPARE(window->contactPane->geometry().right(), window->clockPane->x() - 1);
 
         // The width shared in the designed proportion (353 : 328), to a pixel.
         const int calendarExtra = cal->width() - 353;
-        const int notesExtra = window->SkinPanel1->width() - 328;
+        const int notesExtra = window->notePanel->width() - 328;
         QCOMPARE(calendarExtra + notesExtra, extra.width());
         QVERIFY2(std::abs(calendarExtra * 328 - notesExtra * 353) <= 681,
                  qPrintable(QStringLiteral("%1 / %2").arg(calendarExtra).arg(notesExtra)));
         QCOMPARE(cal->height(), 376 + extra.height());
-        QCOMPARE(window->SkinPanel1->height(), 376 + extra.height());
+        QCOMPARE(window->notePanel->height(), 376 + extra.height());
 
         // The height goes to the memo and to the grid's rows.
-        QCOMPARE(window->Memo1->height(), 169 + extra.height());
-        QCOMPARE(window->Memo1->width(), window->SkinPanel1->width() - 2);
-        QCOMPARE(window->Button1->pos(), QPoint(77, 240 + extra.height()));
-        QCOMPARE(window->Button2->pos(), QPoint(197, 240 + extra.height()));
-        QCOMPARE(window->img2->geometry().bottom(), window->Memo1->contentsRect().bottom());
+        QCOMPARE(window->noteEdit->height(), 169 + extra.height());
+        QCOMPARE(window->noteEdit->width(), window->notePanel->width() - 2);
+        QCOMPARE(window->saveButton->pos(), QPoint(77, 240 + extra.height()));
+        QCOMPARE(window->deleteButton->pos(), QPoint(197, 240 + extra.height()));
+        QCOMPARE(window->noteBanner->geometry().bottom(),
+                 window->noteEdit->contentsRect().bottom());
         QCOMPARE(cal->DayGrid()->geometry(), QRect(8, 40, cal->width() - 15, cal->height() - 67));
         QVERIFY(cal->DayGrid()->RowHeight(3) >= designedRow + extra.height() / 6 - 1);
 
@@ -651,12 +651,12 @@ class WindowTest : public QObject
 
         // Back to the design: the designed geometry again.
         if (how == "maximise") {
-            QTest::mouseClick(window->SkinForm1->CaptionButton(TCaptionButton::Maximize),
+            QTest::mouseClick(window->skinnedFrame->CaptionButton(CaptionButtonKind::Maximize),
                               Qt::LeftButton);
-            QTRY_COMPARE(window->SkinForm1->Client()->size(), designedClient);
+            QTRY_COMPARE(window->skinnedFrame->Client()->size(), designedClient);
             QCOMPARE(cal->geometry(), QRect(0, 49, 353, 376));
-            QCOMPARE(window->Memo1->height(), 169);
-            QCOMPARE(window->Button1->pos(), QPoint(77, 240));
+            QCOMPARE(window->noteEdit->height(), 169);
+            QCOMPARE(window->saveButton->pos(), QPoint(77, 240));
             QCOMPARE(cal->DayGrid()->RowHeight(3), designedRow);
         }
     }
@@ -734,7 +734,7 @@ class WindowTest : public QObject
         OpenWindow();
         bool timedOut = false;
         QTimer::singleShot(0, [this] {
-            QTest::mouseClick(window->SkinForm1->CaptionButton(TCaptionButton::Close),
+            QTest::mouseClick(window->skinnedFrame->CaptionButton(CaptionButtonKind::Close),
                               Qt::LeftButton);
         });
         QTimer::singleShot(5000, [&timedOut] {
@@ -755,7 +755,7 @@ int main(int argc, char** argv)
     // A 1920 x 1080 screen, where the window's designed place is on screen.
     QTemporaryDir screens;
     tarnel::testing::UseOffscreenScreen(screens, 1920, 1080);
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     WindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -2,11 +2,11 @@
 // (run_with_tray.sh starts both): the icon, its tooltip, a click that brings
 // the window back, and its menu's 显示 and 退出.
 #include "annotations/day_serial.h"
-#include "app/communal/day_notes.h"
+#include "app/frame/skinned_frame.h"
+#include "app/notes/day_notes.h"
 #include "app/ui/application.h"
-#include "app/ui/unit1.h"
-#include "month_view/chn_calendar.h"
-#include "platform/qt/skin_form.h"
+#include "app/ui/main_window.h"
+#include "month_view/month_calendar.h"
 #include "tests/support/run_tool.h"
 
 #include <QAbstractButton>
@@ -57,7 +57,7 @@ class WindowTrayTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> notesFolder;
-    std::unique_ptr<TfrmAd> window;
+    std::unique_ptr<MainWindow> window;
 
   private Q_SLOTS:
     void init()
@@ -67,7 +67,7 @@ class WindowTrayTest : public QObject
         qputenv("TARNEL_DATA_DIR", notesFolder->path().toLocal8Bit());
         // The tray host may still be starting.
         QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
-        window = std::make_unique<TfrmAd>();
+        window = std::make_unique<MainWindow>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -79,8 +79,8 @@ class WindowTrayTest : public QObject
 
     void theWindowHidesInTheTrayAndAClickBringsItBack()
     {
-        TSkinForm* frame = window->SkinForm1;
-        QTest::mouseClick(frame->CaptionButton(TCaptionButton::Tray), Qt::LeftButton);
+        SkinnedFrame* frame = window->skinnedFrame;
+        QTest::mouseClick(frame->CaptionButton(CaptionButtonKind::Tray), Qt::LeftButton);
         QSystemTrayIcon* tray = frame->TrayIcon();
         QVERIFY(tray);
         QTRY_VERIFY(!window->isVisible());
@@ -105,12 +105,12 @@ class WindowTrayTest : public QObject
 
     void theMenuShowsOrQuitsAndQuittingKeepsTypedText()
     {
-        TSkinForm* frame = window->SkinForm1;
-        window->ChnCalendar1->SetDateTime(EncodeDate(2012, 4, 22));
-        window->Memo1->setFocus();
-        QTest::keyClicks(window->Memo1, "typed before the tray");
+        SkinnedFrame* frame = window->skinnedFrame;
+        window->calendar->SetDateTime(EncodeDate(2012, 4, 22));
+        window->noteEdit->setFocus();
+        QTest::keyClicks(window->noteEdit, "typed before the tray");
 
-        QTest::mouseClick(frame->CaptionButton(TCaptionButton::Tray), Qt::LeftButton);
+        QTest::mouseClick(frame->CaptionButton(CaptionButtonKind::Tray), Qt::LeftButton);
         QSystemTrayIcon* tray = frame->TrayIcon();
         QTRY_VERIFY(!window->isVisible());
         QMenu* menu = tray->contextMenu();
@@ -130,7 +130,7 @@ class WindowTrayTest : public QObject
         QTRY_VERIFY(!tray->isVisible());
 
         // Into the tray again; 退出 closes the window, saving what was typed.
-        QTest::mouseClick(frame->CaptionButton(TCaptionButton::Tray), Qt::LeftButton);
+        QTest::mouseClick(frame->CaptionButton(CaptionButtonKind::Tray), Qt::LeftButton);
         QTRY_VERIFY(!window->isVisible());
         QTRY_VERIFY(!tray->geometry().isEmpty());
         QVERIFY(ClickTrayIcon(3));

@@ -1,10 +1,10 @@
 // On a screen of device pixel ratio 2 the face and the cells are composed in
 // device pixels: the geometry stays in logical pixels, one-pixel lines become
 // two device pixels, and nothing is scaled up from a logical-size picture.
-#include "month_view/chn_calendar.h"
+#include "month_view/month_calendar.h"
 
 #include "annotations/day_serial.h"
-#include "platform/qt/draw_grid.h"
+#include "month_view/cell_grid.h"
 #include "platform/qt/fonts.h"
 
 #include <QApplication>
@@ -18,7 +18,7 @@ class HiDpiTest : public QObject
   private Q_SLOTS:
     void faceAndCellsAreComposedAtTheDevicePixelRatio()
     {
-        TChnCalendar cal;
+        MonthCalendar cal;
         cal.resize(353, 376);
         cal.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cal));

@@ -1,12 +1,12 @@
 // Moving through time with the month view: presses, drags and keys on the
 // grid, the spin controls, the "今天" link and the two navigation menus, all
 // through real mouse and key events.
-#include "month_view/chn_calendar.h"
+#include "month_view/month_calendar.h"
 
 #include "annotations/day_serial.h"
-#include "platform/qt/draw_grid.h"
+#include "month_view/cell_grid.h"
+#include "month_view/spin_arrows.h"
 #include "platform/qt/fonts.h"
-#include "platform/qt/up_down.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -26,26 +26,26 @@ namespace
 {
 
 struct Fixture {
-    std::unique_ptr<TChnCalendar> cal;
+    std::unique_ptr<MonthCalendar> cal;
     std::vector<std::string> log;
 
     bool Start(double date)
     {
-        cal = std::make_unique<TChnCalendar>();
+        cal = std::make_unique<MonthCalendar>();
         cal->resize(353, 376);
         cal->show();
         if (!QTest::qWaitForWindowExposed(cal.get()))
             return false;
         cal->SetDateTime(date);
-        cal->OnChange = [this](TChnCalendar*) { log.push_back("change"); };
-        cal->OnDateClick = [this](TChnCalendar*) { log.push_back("dateclick"); };
-        cal->OnDateSelect = [this](TChnCalendar*) { log.push_back("select"); };
+        cal->OnChange = [this](MonthCalendar*) { log.push_back("change"); };
+        cal->OnDateClick = [this](MonthCalendar*) { log.push_back("dateclick"); };
+        cal->OnDateSelect = [this](MonthCalendar*) { log.push_back("select"); };
         return true;
     }
 
-    TDrawGrid* Grid() const { return cal->DayGrid(); }
+    CellGrid* Grid() const { return cal->DayGrid(); }
     QPoint At(int col, int row) const { return Grid()->CellRect(col, row).center(); }
-    QPoint AtCell(int i) const { return At(TMonthModel::ColOfCell(i), TMonthModel::RowOfCell(i)); }
+    QPoint AtCell(int i) const { return At(MonthModel::ColOfCell(i), MonthModel::RowOfCell(i)); }
 
     // The pointer goes where the user moves it; the grid asks the cursor
     // position at a click.
@@ -73,7 +73,7 @@ struct Fixture {
     [[nodiscard]] CivilDate Date() const { return DecodeDate(cal->DateTime()); }
 };
 
-QToolButton* Arrow(TUpDown* spin, const char* which)
+QToolButton* Arrow(SpinArrows* spin, const char* which)
 {
     return spin->findChild<QToolButton*>(QString::fromLatin1(which));
 }
@@ -224,7 +224,7 @@ class InteractionTest : public QObject
         QFETCH(QList<int>, expected);
         Fixture f;
         QVERIFY(f.Start(EncodeDate(start[0], start[1], start[2])));
-        TUpDown* s = spin == "month" ? f.cal->MonthUpDown() : f.cal->YearUpDown();
+        SpinArrows* s = spin == "month" ? f.cal->MonthUpDown() : f.cal->YearUpDown();
         QTest::mouseClick(Arrow(s, arrow.toLatin1().constData()), Qt::LeftButton);
         QCOMPARE(f.Date(), (CivilDate{expected[0], expected[1], expected[2]}));
         QCOMPARE(int(f.cal->MonthUpDown()->Position()), expected[3]);
@@ -258,7 +258,7 @@ class InteractionTest : public QObject
         QFETCH(QList<int>, back);
         Fixture f;
         QVERIFY(f.Start(EncodeDate(start[0], start[1], start[2])));
-        TUpDown* s = spin == "month" ? f.cal->MonthUpDown() : f.cal->YearUpDown();
+        SpinArrows* s = spin == "month" ? f.cal->MonthUpDown() : f.cal->YearUpDown();
         const char* inward = outward == "up" ? "down" : "up";
         for (int press = 0; press < 2; ++press) {
             QTest::mouseClick(Arrow(s, outward.toLatin1().constData()), Qt::LeftButton);
@@ -331,7 +331,7 @@ class InteractionTest : public QObject
         QCOMPARE(int(f.cal->YearUpDown()->Position()), expected[0]);
         QCOMPARE(int(f.cal->MonthUpDown()->Position()), expected[1]);
         // The selected cell is the new day's.
-        QCOMPARE(f.cal->Model().Cells[TMonthModel::CellAt(f.Grid()->Row(), f.Grid()->Col())].Day,
+        QCOMPARE(f.cal->Model().Cells[MonthModel::CellAt(f.Grid()->Row(), f.Grid()->Col())].Day,
                  expected[2]);
     }
 
@@ -359,9 +359,9 @@ class InteractionTest : public QObject
     {
         Fixture f;
         QVERIFY(f.Start(EncodeDate(1999, 9, 9)));
-        const double before = TChnCalendar::Now();
+        const double before = MonthCalendar::Now();
         QTest::mouseClick(f.cal->TodayLabel(), Qt::LeftButton);
-        QVERIFY(f.cal->DateTime() >= before && f.cal->DateTime() <= TChnCalendar::Now());
+        QVERIFY(f.cal->DateTime() >= before && f.cal->DateTime() <= MonthCalendar::Now());
         QTest::qWait(5);
         QTest::mouseClick(f.cal->TodayLabel(), Qt::LeftButton);
         QCOMPARE(f.log, (std::vector<std::string>{"change", "change"}));
@@ -372,10 +372,10 @@ class InteractionTest : public QObject
         Fixture f;
         QVERIFY(f.Start(EncodeDate(2012, 4, 22)));
         f.Click(f.AtCell(10)); // sets MousePressed
-        f.cal->OnDateClick = [](TChnCalendar*) { throw std::runtime_error("handler failed"); };
-        const double before = TChnCalendar::Now();
+        f.cal->OnDateClick = [](MonthCalendar*) { throw std::runtime_error("handler failed"); };
+        const double before = MonthCalendar::Now();
         f.Click(f.AtCell(12));
-        QVERIFY(f.cal->DateTime() >= before && f.cal->DateTime() <= TChnCalendar::Now());
+        QVERIFY(f.cal->DateTime() >= before && f.cal->DateTime() <= MonthCalendar::Now());
     }
 
     void menusAreBuiltAsTabulated()
@@ -457,9 +457,9 @@ class InteractionTest : public QObject
         QVERIFY(!f.cal->DateTextLabel()->text().startsWith(QStringLiteral("0010")));
         QVERIFY(f.cal->DateTextLabel()->text().contains(QStringLiteral(" 农历")));
 
-        const double before = TChnCalendar::Now();
+        const double before = MonthCalendar::Now();
         f.cal->YearMenu()->actions()[0]->trigger(); // 今日
-        QVERIFY(f.cal->DateTime() >= before && f.cal->DateTime() <= TChnCalendar::Now());
+        QVERIFY(f.cal->DateTime() >= before && f.cal->DateTime() <= MonthCalendar::Now());
     }
 
     void titleClicksAndHiddenTitleOpenTheMenus()

@@ -1,11 +1,11 @@
 // What the month view marks beyond the selection: today's frame, a dot on
 // days with a note, the whole day as a tooltip and weekday names that fit.
 // CTest runs it as it is, at twice the scale and in a Chinese locale.
-#include "month_view/chn_calendar.h"
+#include "month_view/month_calendar.h"
 
 #include "annotations/day_facts.h"
 #include "annotations/day_serial.h"
-#include "platform/qt/draw_grid.h"
+#include "month_view/cell_grid.h"
 #include "platform/qt/fonts.h"
 
 #include <QApplication>
@@ -21,18 +21,18 @@ namespace
 {
 
 // The cell index of a day of the shown month.
-int CellOfDay(const TChnCalendar& cal, int day)
+int CellOfDay(const MonthCalendar& cal, int day)
 {
-    for (int i = 1; i <= TMonthModel::kLastDayCell; ++i)
+    for (int i = 1; i <= MonthModel::kLastDayCell; ++i)
         if (cal.Model().Cells[i].Valid && cal.Model().Cells[i].Day == day)
             return i;
     return 0;
 }
 
-QRect CellRectOfDay(const TChnCalendar& cal, int day)
+QRect CellRectOfDay(const MonthCalendar& cal, int day)
 {
     const int i = CellOfDay(cal, day);
-    return cal.DayGrid()->CellRect(TMonthModel::ColOfCell(i), TMonthModel::RowOfCell(i));
+    return cal.DayGrid()->CellRect(MonthModel::ColOfCell(i), MonthModel::RowOfCell(i));
 }
 
 bool Near(const QColor& a, const QColor& b, int tolerance = 8)
@@ -50,7 +50,7 @@ class MarksTest : public QObject
   private Q_SLOTS:
     void init()
     {
-        cal_ = std::make_unique<TChnCalendar>();
+        cal_ = std::make_unique<MonthCalendar>();
         ApplyCalendarLook(*cal_);
         cal_->resize(353, 376);
         cal_->show();
@@ -61,7 +61,7 @@ class MarksTest : public QObject
 
     void todayKeepsItsFrameWhenAnotherDayIsClicked()
     {
-        const CivilDate today = DecodeDate(TChnCalendar::Now());
+        const CivilDate today = DecodeDate(MonthCalendar::Now());
         QCOMPARE(DecodeDate(cal_->DateTime()).day, today.day); // the control opens on today
         const int other = today.day == 1 ? 2 : 1;
         QTest::mouseClick(cal_->DayGrid(), Qt::LeftButton, {},
@@ -137,7 +137,7 @@ class MarksTest : public QObject
         });
         cal_->SetDateTime(EncodeDate(2010, 2, 1));
         QTRY_VERIFY(!QToolTip::isVisible());
-        TDrawGrid* grid = cal_->DayGrid();
+        CellGrid* grid = cal_->DayGrid();
         const auto hover = [&](QPoint p) {
             QTest::mouseMove(grid, p);
             QHelpEvent help(QEvent::ToolTip, p, grid->mapToGlobal(p));
@@ -201,7 +201,7 @@ class MarksTest : public QObject
     }
 
   private:
-    std::unique_ptr<TChnCalendar> cal_;
+    std::unique_ptr<MonthCalendar> cal_;
     qreal dpr_ = 1;
 };
 

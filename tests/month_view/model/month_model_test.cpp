@@ -17,9 +17,9 @@ namespace tarnel
 namespace
 {
 
-TMonthModel ModelFor(int y, int m, int d)
+MonthModel ModelFor(int y, int m, int d)
 {
-    TMonthModel model;
+    MonthModel model;
     EXPECT_TRUE(model.SetDateTime(EncodeDate(y, m, d))) << y << "-" << m << "-" << d;
     return model;
 }
@@ -47,8 +47,8 @@ TEST(MonthModel, DaysFillTheCellsOfTheirWeekdaysAndNothingElse)
     // clang-format on
     for (const MonthLayout& c : cases) {
         SCOPED_TRACE(c.note);
-        const TMonthModel m = ModelFor(c.year, c.month, 15);
-        for (int i = 1; i <= TMonthModel::kLastDayCell + 2; ++i) {
+        const MonthModel m = ModelFor(c.year, c.month, 15);
+        for (int i = 1; i <= MonthModel::kLastDayCell + 2; ++i) {
             const bool inMonth = i >= c.firstCell && i <= c.lastCell;
             ASSERT_EQ(m.Cells[i].Valid, inMonth) << "cell " << i;
             if (inMonth) {
@@ -57,7 +57,7 @@ TEST(MonthModel, DaysFillTheCellsOfTheirWeekdaysAndNothingElse)
                 EXPECT_FALSE(m.Cells[i].LunarText.empty()) << "cell " << i;
             }
         }
-        for (int i = TMonthModel::kConstellationCell; i <= TMonthModel::kAnimalCell; ++i)
+        for (int i = MonthModel::kConstellationCell; i <= MonthModel::kAnimalCell; ++i)
             EXPECT_TRUE(m.Cells[i].Valid) << "title cell " << i;
         EXPECT_EQ(m.SelectedCell, c.firstCell + 14);
     }
@@ -65,10 +65,10 @@ TEST(MonthModel, DaysFillTheCellsOfTheirWeekdaysAndNothingElse)
 
 TEST(MonthModel, ShorterMonthAfterLongerLeavesNoStaleDays)
 {
-    TMonthModel m;
+    MonthModel m;
     ASSERT_TRUE(m.SetDateTime(EncodeDate(2011, 10, 31))); // cells 7..37
     ASSERT_TRUE(m.SetDateTime(EncodeDate(2015, 2, 1)));   // cells 1..28
-    for (int i = 29; i <= TMonthModel::kLastDayCell; ++i)
+    for (int i = 29; i <= MonthModel::kLastDayCell; ++i)
         EXPECT_FALSE(m.Cells[i].Valid) << "cell " << i;
     EXPECT_TRUE(m.WeekNumbers[5].empty());
     EXPECT_TRUE(m.WeekNumbers[6].empty());
@@ -84,23 +84,23 @@ TEST(MonthModel, LunarLineFollowsItsPrecedence)
         TColor color;
         const char* note;
     };
-    const TMonthModel defaults;
+    const MonthModel defaults;
     // clang-format off
     const Case cases[] = {
-        {2012, 1, 23, "春节", defaults.ColorCnHolDay, "lunar new year is also the first of its month"},
-        {1962, 2,  4, "除夕", defaults.ColorCnHolDay, "new year's eve on 立春"},
-        {1950, 11, 8, "立冬", defaults.ColorLunarHolDay, "solar term on a Gregorian festival (记者日)"},
-        {2012, 4,  1, "愚人节", defaults.ColorHoliday, "Gregorian festival"},
-        {2012, 4,  4, "清明", defaults.ColorLunarHolDay, "solar term"},
-        {2012, 4, 21, "四月", TMonthModel::kPureRed, "first day of an ordinary month"},
-        {2012, 5, 21, "闰四", TMonthModel::kPureRed, "first day of a leap month"},
+        {2012, 1, 23, "春节", defaults.ColorLunarFestival, "lunar new year is also the first of its month"},
+        {1962, 2,  4, "除夕", defaults.ColorLunarFestival, "new year's eve on 立春"},
+        {1950, 11, 8, "立冬", defaults.ColorSolarTerm, "solar term on a Gregorian festival (记者日)"},
+        {2012, 4,  1, "愚人节", defaults.ColorFestival, "Gregorian festival"},
+        {2012, 4,  4, "清明", defaults.ColorSolarTerm, "solar term"},
+        {2012, 4, 21, "四月", MonthModel::kPureRed, "first day of an ordinary month"},
+        {2012, 5, 21, "闰四", MonthModel::kPureRed, "first day of a leap month"},
         {2012, 4, 22, "初二", defaults.ColorCnDate, "ordinary day"},
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
-        const TMonthModel m = ModelFor(c.y, c.m, c.d);
-        const TDayCell& cell = m.Cells[m.SelectedCell];
+        const MonthModel m = ModelFor(c.y, c.m, c.d);
+        const DayCell& cell = m.Cells[m.SelectedCell];
         EXPECT_EQ(cell.Day, c.d);
         EXPECT_EQ(cell.LunarText, c.text);
         EXPECT_EQ(cell.LunarColor, c.color);
@@ -109,18 +109,18 @@ TEST(MonthModel, LunarLineFollowsItsPrecedence)
 
 TEST(MonthModel, CellColoursComeFromTheColourFieldsExceptPureRedOnes)
 {
-    TMonthModel m;
+    MonthModel m;
     m.ColorDate = 0x123456;
     m.ColorCnDate = 0x0000AA;
-    m.ColorHoliday = 0x00BB00;
-    m.ColorLunarHolDay = 0xCC0000;
-    m.ColorCnHolDay = 0x00DDDD;
+    m.ColorFestival = 0x00BB00;
+    m.ColorSolarTerm = 0xCC0000;
+    m.ColorLunarFestival = 0x00DDDD;
     ASSERT_TRUE(m.SetDateTime(EncodeDate(2012, 1, 10)));
     // January 2012 starts on a Sunday: cell = day.
-    EXPECT_EQ(m.Cells[1].DayColor, TMonthModel::kPureRed); // Sunday
-    EXPECT_EQ(m.Cells[7].DayColor, TMonthModel::kPureRed); // Saturday
-    EXPECT_EQ(m.Cells[2].DayColor, 0x123456u);             // Monday
-    EXPECT_EQ(m.Cells[1].LunarText, "腊八节");             // wins over 元旦节
+    EXPECT_EQ(m.Cells[1].DayColor, MonthModel::kPureRed); // Sunday
+    EXPECT_EQ(m.Cells[7].DayColor, MonthModel::kPureRed); // Saturday
+    EXPECT_EQ(m.Cells[2].DayColor, 0x123456u);            // Monday
+    EXPECT_EQ(m.Cells[1].LunarText, "腊八节");            // wins over 元旦节
     EXPECT_EQ(m.Cells[1].LunarColor, 0x00DDDDu);
     EXPECT_EQ(m.Cells[6].LunarColor, 0xCC0000u);  // 小寒
     EXPECT_EQ(m.Cells[23].LunarColor, 0x00DDDDu); // 春节
@@ -151,7 +151,7 @@ TEST(MonthModel, EachRowIsNumberedByTheIsoWeekOfItsMonday)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
-        const TMonthModel m = ModelFor(c.y, c.m, 1);
+        const MonthModel m = ModelFor(c.y, c.m, 1);
         for (int r = 1; r <= 6; ++r)
             EXPECT_EQ(m.WeekNumbers[r], c.weeks[std::size_t(r - 1)]) << "row " << r;
     }
@@ -175,10 +175,10 @@ TEST(MonthModel, IsoWeekNumbersAcrossYearEnds)
 
 TEST(MonthModel, TitleCellsAndTextsDescribeTheSelectedDay)
 {
-    const TMonthModel m = ModelFor(2012, 4, 22);
-    EXPECT_EQ(m.Cells[TMonthModel::kConstellationCell].DayText, "金牛");
-    EXPECT_EQ(m.Cells[TMonthModel::kYearCycleCell].DayText, "壬辰");
-    EXPECT_EQ(m.Cells[TMonthModel::kAnimalCell].DayText, "龙年");
+    const MonthModel m = ModelFor(2012, 4, 22);
+    EXPECT_EQ(m.Cells[MonthModel::kConstellationCell].DayText, "金牛");
+    EXPECT_EQ(m.Cells[MonthModel::kYearCycleCell].DayText, "壬辰");
+    EXPECT_EQ(m.Cells[MonthModel::kAnimalCell].DayText, "龙年");
     EXPECT_EQ(m.CnMonth, "四月");
     EXPECT_EQ(m.CnDay, "初二");
     EXPECT_EQ(m.CnDate, "四月初二");
@@ -189,24 +189,24 @@ TEST(MonthModel, TitleCellsAndTextsDescribeTheSelectedDay)
 
 TEST(MonthModel, DateTextNamesTheEraBefore1949)
 {
-    const TMonthModel before = ModelFor(1948, 5, 1);
+    const MonthModel before = ModelFor(1948, 5, 1);
     EXPECT_FALSE(before.Annotation.EraText.empty());
     EXPECT_EQ(before.DateText, before.Annotation.EraText + " 农历" + before.CnDate);
     EXPECT_EQ(before.DateText.rfind("1948-", 0), std::string::npos);
 
-    const TMonthModel from1949 = ModelFor(1949, 1, 1);
+    const MonthModel from1949 = ModelFor(1949, 1, 1);
     EXPECT_EQ(from1949.DateText.rfind("1949-01-01 农历", 0), 0u) << from1949.DateText;
 
     // Years below 1000 still print as four digits only from 1949 on; before,
     // the era text leads.
-    const TMonthModel year10 = ModelFor(10, 8, 15);
+    const MonthModel year10 = ModelFor(10, 8, 15);
     EXPECT_FALSE(year10.Annotation.EraText.empty());
     EXPECT_EQ(year10.DateText.rfind(year10.Annotation.EraText, 0), 0u);
 }
 
 TEST(MonthModel, DatesOutsideTheYears1To2100AreRefusedWithoutChange)
 {
-    TMonthModel m;
+    MonthModel m;
     ASSERT_TRUE(m.SetDateTime(EncodeDate(2100, 1, 1)));
     const std::string text = m.DateText;
     for (double bad : {EncodeDate(2101, 1, 1), EncodeDate(0, 12, 31), EncodeDate(-5, 6, 1), 1e300,
@@ -214,8 +214,8 @@ TEST(MonthModel, DatesOutsideTheYears1To2100AreRefusedWithoutChange)
         EXPECT_FALSE(m.SetDateTime(bad));
         EXPECT_EQ(m.DateText, text);
     }
-    EXPECT_TRUE(TMonthModel::InRange(EncodeDate(1, 1, 1)));
-    EXPECT_TRUE(TMonthModel::InRange(EncodeDate(2100, 12, 31) + 0.999));
+    EXPECT_TRUE(MonthModel::InRange(EncodeDate(1, 1, 1)));
+    EXPECT_TRUE(MonthModel::InRange(EncodeDate(2100, 12, 31) + 0.999));
 }
 
 } // namespace

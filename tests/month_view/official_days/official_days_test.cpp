@@ -3,11 +3,11 @@
 // corner, over the face and the selection gradient and under the selection
 // frame; nothing else in the cell changes. Built twice: at device pixel
 // ratio 1 and, with TARNEL_TEST_SCALE=2, at 2.
-#include "month_view/chn_calendar.h"
+#include "month_view/month_calendar.h"
 #include "month_view/official_badge.h"
 
 #include "annotations/day_serial.h"
-#include "platform/qt/draw_grid.h"
+#include "month_view/cell_grid.h"
 #include "platform/qt/fonts.h"
 
 #include <QApplication>
@@ -39,7 +39,7 @@ std::shared_ptr<const OfficialSchedule> With2026(const char* rows)
 }
 
 // The device-pixel rectangle of the badge in a cell of the grabbed grid.
-QRect BadgeOnGrid(const TChnCalendar& cal, int col, int row)
+QRect BadgeOnGrid(const MonthCalendar& cal, int col, int row)
 {
     const QRect cell = cal.DayGrid()->CellRect(col, row);
     const QRectF badge = OfficialBadges::Placement(cell.width(), kScale);
@@ -68,12 +68,12 @@ class OfficialDaysTest : public QObject
 {
     Q_OBJECT
   private:
-    std::unique_ptr<TChnCalendar> cal;
+    std::unique_ptr<MonthCalendar> cal;
 
   private Q_SLOTS:
     void init()
     {
-        cal = std::make_unique<TChnCalendar>();
+        cal = std::make_unique<MonthCalendar>();
         cal->resize(353, 376);
         cal->show();
         QVERIFY(QTest::qWaitForWindowExposed(cal.get()));
@@ -87,7 +87,7 @@ class OfficialDaysTest : public QObject
     {
         for (int day = 1; day <= 28; ++day) {
             const QPoint at = CellOfFeb2026(day);
-            const TDayCell& cell = cal->Model().Cells[TMonthModel::CellAt(at.y(), at.x())];
+            const DayCell& cell = cal->Model().Cells[MonthModel::CellAt(at.y(), at.x())];
             QCOMPARE(cell.Day, day);
             const DayKind want = day == 14 || day == 28   ? DayKind::Work
                                  : day >= 15 && day <= 23 ? DayKind::Rest
@@ -154,7 +154,7 @@ class OfficialDaysTest : public QObject
     void newScheduleRepaintsTheShownMonth()
     {
         int changes = 0;
-        cal->OnChange = [&](TChnCalendar*) { ++changes; };
+        cal->OnChange = [&](MonthCalendar*) { ++changes; };
         int paints = 0;
         struct PaintCounter : QObject {
             int* count;
@@ -172,9 +172,8 @@ class OfficialDaysTest : public QObject
         cal->SetOfficialDays(With2026("2026-02-10,休,试\n"));
         QTRY_VERIFY(paints > 0);
         const QPoint at = CellOfFeb2026(10);
-        QVERIFY(cal->Model().Cells[TMonthModel::CellAt(at.y(), at.x())].Official == DayKind::Rest);
-        QVERIFY(cal->Model().Cells[TMonthModel::CellAt(3, 1)].Official ==
-                DayKind::None); // the 15th
+        QVERIFY(cal->Model().Cells[MonthModel::CellAt(at.y(), at.x())].Official == DayKind::Rest);
+        QVERIFY(cal->Model().Cells[MonthModel::CellAt(3, 1)].Official == DayKind::None); // the 15th
         const QImage grid = cal->DayGrid()->grab().toImage();
         QCOMPARE(grid.pixelColor(BadgeOnGrid(*cal, at.x(), at.y()).bottomLeft()), kRed);
         QCOMPARE(changes, 0);
@@ -182,7 +181,7 @@ class OfficialDaysTest : public QObject
 
         // Null: back to the built-in rows.
         cal->SetOfficialDays(nullptr);
-        QVERIFY(cal->Model().Cells[TMonthModel::CellAt(3, 1)].Official == DayKind::Rest);
+        QVERIFY(cal->Model().Cells[MonthModel::CellAt(3, 1)].Official == DayKind::Rest);
         cal->DayGrid()->removeEventFilter(&counter);
     }
 };

@@ -1,0 +1,46 @@
+// DayAnnotation: every text shown for one date, recomputed per lunar year, per
+// lunar month and per day. Texts are UTF-8.
+//
+// After SetDate every text describes the date given, whatever dates came
+// before: the held year and month groups are reused only when the new date
+// lies in the same lunar year, and in the same lunar month including its leap
+// flag. YearStemBranch, MonthStemBranch and EraText follow the date itself
+// (its 立春-based year, its solar month, its Gregorian year). A date that names
+// no day or that the lunar conversion refuses (after 2100, before -849)
+// changes CurrentDate only.
+#pragma once
+
+#include <string>
+
+namespace tarnel
+{
+
+class DayAnnotation
+{
+  public:
+    int LunarYear = 0;      // key of the year-level texts
+    int LunarMonth = 0;     // key of the month-level texts (1..12)
+    double CurrentDate = 0; // day serial given to the last SetDate
+    std::string SolarTerm;
+    std::string Festival; // a festival of the Gregorian calendar (元旦, 国庆节)
+    std::string LunarMonthName;
+    std::string DayStemBranch;
+    std::string YearStemBranch;
+    std::string MonthStemBranch;
+    std::string LunarFestival; // a festival of the lunar calendar (春节, 中秋节, 除夕)
+    std::string LunarYearText;
+    std::string LunarDayName;
+    std::string Animal;
+    std::string Constellation;
+    std::string EraText;
+
+    void SetDate(double date);
+
+  private:
+    bool FHasYearGroup = false; // LunarYear and its texts are set (lunar year 0 is a real year)
+    bool FLeapMonth = false;    // leap flag of the held month group
+    bool FHasEraYear = false;
+    int FEraYear = 0; // Gregorian year of EraText
+};
+
+} // namespace tarnel
