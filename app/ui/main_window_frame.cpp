@@ -255,7 +255,8 @@ void MainWindowFrame::PlaceOnScreen()
     const QSize margins = window_->frameGeometry().size() - window_->size();
     QSize outer = window_->frameGeometry().size();
     if (outer.width() > area.width() || outer.height() > area.height()) {
-        window_->resize((outer.boundedTo(area.size()) - margins).expandedTo(window_->minimumSizeHint()));
+        window_->resize(
+            (outer.boundedTo(area.size()) - margins).expandedTo(window_->minimumSizeHint()));
         outer = window_->frameGeometry().size();
     }
     const QRect designed(kDesignedPosition, outer);

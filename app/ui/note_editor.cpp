@@ -52,8 +52,7 @@ QString NoteTextAfterEdit(const QString& loaded, const QString& shownAtLoad,
     // Never split a surrogate pair between the kept and the edited part.
     if (head > 0 && shownNow.size() > head && shownNow[head - 1].isHighSurrogate())
         --head;
-    if (tail > 0 && shownNow.size() - tail > 0 &&
-        shownNow[shownNow.size() - tail].isLowSurrogate())
+    if (tail > 0 && shownNow.size() - tail > 0 && shownNow[shownNow.size() - tail].isLowSurrogate())
         --tail;
     return loaded.left(head) +
            FromDocument(QStringView(shownNow).mid(head, shownNow.size() - head - tail)) +
@@ -74,8 +73,7 @@ std::string NoteEditor::TextToSave() const
 {
     if (!Modified())
         return stored_.value_or(std::string());
-    return NoteTextAfterEdit(loaded_, shownAtLoad_, edit_->document()->toRawText())
-        .toStdString();
+    return NoteTextAfterEdit(loaded_, shownAtLoad_, edit_->document()->toRawText()).toStdString();
 }
 
 void NoteEditor::Show(const CivilDate& date)
