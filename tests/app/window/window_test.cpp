@@ -435,13 +435,13 @@ class WindowTest : public QObject
         OpenWindow();
         Select(Serial(1449, 9, 1));
         QCOMPARE(MemoText(), QStringLiteral("土木堡"));
-        QCOMPARE(DecodeDate(window->calendar->DateTime()), (CivilDate{1449, 9, 1}));
+        QCOMPARE(DecodeDate(testing::Calendar(*window)->DateTime()), (CivilDate{1449, 9, 1}));
 
         Select(Serial(1500, 2, 29));
         QCOMPARE(MemoText(), QString());
-        window->noteEdit->setFocus();
-        Type(window->noteEdit, QStringLiteral("闰日"));
-        QTest::mouseClick(window->saveButton, Qt::LeftButton);
+        testing::NoteEdit(*window)->setFocus();
+        Type(testing::NoteEdit(*window), QStringLiteral("闰日"));
+        QTest::mouseClick(testing::SaveButton(*window), Qt::LeftButton);
         QVERIFY(boxes.empty());
         QVERIFY(ReadAll(NotesFile()).contains("\n15000229="));
         QCOMPARE(Notes().Load(1500, 2, 29), std::string("闰日"));
