@@ -5,7 +5,6 @@
 #include "app/frame/skinned_frame.h"
 #include "app/notes/stored_values.h"
 #include "app/reminders/reminder_service.h"
-#include "app/ui/main_window.h"
 #include "month_view/month_calendar.h"
 
 #include <QAction>
@@ -15,15 +14,16 @@
 namespace tarnel
 {
 
-AnniversaryParts::AnniversaryParts(MainWindow& window)
-    : QObject(&window), window_(window), book_(std::make_unique<AnniversaryBook>(DataFolder()))
+AnniversaryParts::AnniversaryParts(QWidget& window, MonthCalendar& calendar, SkinnedFrame& frame)
+    : QObject(&window), window_(window), calendar_(calendar), frame_(frame),
+      book_(std::make_unique<AnniversaryBook>(DataFolder()))
 {
     // Days with an anniversary get a ring and their names in the tooltip.
-    window_.calendar->SetAnniversarySource(
+    calendar_.SetAnniversarySource(
         [this](int y, int m) { return book_->DaysOfMonth(y, m); },
         [this](int y, int m, int d) { return book_->TitlesOn(y, m, d); });
     connect(book_.get(), &AnniversaryBook::changed, this,
-            [this] { window_.calendar->AnniversariesChanged(); });
+            [this] { calendar_.AnniversariesChanged(); });
 
     openAction_ = new QAction(QStringLiteral("纪念日…"), &window_);
     openAction_->setObjectName(QStringLiteral("anniversariesItem"));
@@ -69,7 +69,7 @@ void AnniversaryParts::StartReminders()
 
 bool AnniversaryParts::ShowBalloon(const QString& summary, const QString& body)
 {
-    QSystemTrayIcon* icon = window_.skinnedFrame->TrayIcon();
+    QSystemTrayIcon* icon = frame_.TrayIcon();
     if (icon == nullptr || !icon->isVisible()) {
         if (!QSystemTrayIcon::isSystemTrayAvailable())
             return false;
@@ -94,7 +94,7 @@ bool AnniversaryParts::ShowBalloon(const QString& summary, const QString& body)
 void AnniversaryParts::StartInTray()
 {
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        window_.skinnedFrame->MinimizeToTray();
+        frame_.MinimizeToTray();
         return;
     }
     auto* wait = new QTimer(this);
@@ -108,7 +108,7 @@ void AnniversaryParts::StartInTray()
         if (window_.isVisible())
             return; // shown by hand meanwhile
         if (tray)
-            window_.skinnedFrame->MinimizeToTray();
+            frame_.MinimizeToTray();
         else
             window_.showMinimized();
     });

@@ -17,16 +17,19 @@ namespace tarnel
 
 class AnniversariesWindow;
 class AnniversaryBook;
-class MainWindow;
+class MonthCalendar;
 class ReminderService;
+class SkinnedFrame;
 
 class AnniversaryParts : public QObject
 {
     Q_OBJECT
   public:
     // Reads the anniversaries of the data folder and hooks them into the
-    // window's calendar; reminders start with StartReminders.
-    explicit AnniversaryParts(MainWindow& window);
+    // window's calendar; reminders start with StartReminders. `frame` is
+    // the window's skinned frame, whose tray icon the reminders' balloons
+    // and the start in the tray use.
+    AnniversaryParts(QWidget& window, MonthCalendar& calendar, SkinnedFrame& frame);
     ~AnniversaryParts() override;
 
     [[nodiscard]] AnniversaryBook& Book() { return *book_; }
@@ -45,7 +48,9 @@ class AnniversaryParts : public QObject
   private:
     bool ShowBalloon(const QString& summary, const QString& body);
 
-    MainWindow& window_;
+    QWidget& window_;
+    MonthCalendar& calendar_;
+    SkinnedFrame& frame_;
     std::unique_ptr<AnniversaryBook> book_;
     std::unique_ptr<ReminderService> reminders_;
     QPointer<AnniversariesWindow> list_;

@@ -43,7 +43,8 @@ class AnniversaryMarksTest : public QObject
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        MonthCalendar* cal = window.calendar;
+        auto* cal = window.findChild<MonthCalendar*>("calendar");
+        QVERIFY(cal != nullptr);
         cal->SetDateTime(EncodeDate(2027, 9, 10));
         const auto hasAnniversary = [&](int day) {
             for (int i = 1; i <= MonthModel::kLastDayCell; ++i)
