@@ -93,8 +93,8 @@ CivilDate DayAfter(CivilDate date)
     return date;
 }
 
-// A moment given in Beijing time (UTC+8) and minutes after it, in UTC.
-std::string BeijingToUtc(CivilDate date, int hour, int minute)
+// A moment given in Beijing time (UTC+8), moved by some minutes, in UTC.
+std::string BeijingToUtc(CivilDate date, int hour, int minute, int second)
 {
     int total = hour * 60 + minute - 8 * 60;
     if (total < 0) {
@@ -104,7 +104,7 @@ std::string BeijingToUtc(CivilDate date, int hour, int minute)
         total -= 24 * 60;
         date = DayAfter(date);
     }
-    return UtcDigits(date, total / 60, total % 60, 0);
+    return UtcDigits(date, total / 60, total % 60, second);
 }
 
 // RFC 5545 3.3.6: a signed duration of whole seconds, "-P6DT15H".
@@ -174,8 +174,8 @@ void ICalendarWriter::Add(const CalendarEvent& e)
     TextLine("UID", e.uid);
     Line("DTSTAMP", stamp_);
     if (e.Timed()) {
-        Line("DTSTART", BeijingToUtc(e.date, e.hour, e.minute));
-        Line("DTEND", BeijingToUtc(e.date, e.hour, e.minute + kTermMinutes));
+        Line("DTSTART", BeijingToUtc(e.date, e.hour, e.minute, e.second));
+        Line("DTEND", BeijingToUtc(e.date, e.hour, e.minute + kTermMinutes, e.second));
     } else {
         Line("DTSTART;VALUE=DATE", DateDigits(e.date));
         // The end is exclusive: the next day, which 9999-12-31 lacks.

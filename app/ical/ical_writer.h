@@ -2,7 +2,7 @@
 // come, so that a file of many events never needs them all in memory.
 //
 // Timed events (the solar terms) are written in UTC, and their description
-// names the moment in Beijing time (UTC+8, as the term formula counts). UTC
+// names the moment in Beijing time (UTC+8, as the terms are reckoned). UTC
 // rather than the zone Asia/Shanghai: a zone component derived from the
 // system's zone data gets the ends of China's summer time of 1987 and 1988
 // wrong (its rule allows 14-17 September, the ends fell on the 13th and the

@@ -425,6 +425,29 @@ class WindowTest : public QObject
         QVERIFY(stored.find("\r\n") != std::string::npos);
     }
 
+    // Before 15 October 1582 the grid shows Julian dates and a note is kept
+    // under the date shown: a note stored for 14490901 is the note of the
+    // day the grid calls 1 September 1449, and one typed on the Julian leap
+    // day 29 February 1500 is stored as 15000229.
+    void notesBeforeTheReformAreKeyedByTheirJulianDate()
+    {
+        Notes().Save(1449, 9, 1, "土木堡");
+        OpenWindow();
+        Select(Serial(1449, 9, 1));
+        QCOMPARE(MemoText(), QStringLiteral("土木堡"));
+        QCOMPARE(DecodeDate(testing::Calendar(*window)->DateTime()), (CivilDate{1449, 9, 1}));
+
+        Select(Serial(1500, 2, 29));
+        QCOMPARE(MemoText(), QString());
+        testing::NoteEdit(*window)->setFocus();
+        Type(testing::NoteEdit(*window), QStringLiteral("闰日"));
+        QTest::mouseClick(testing::SaveButton(*window), Qt::LeftButton);
+        QVERIFY(boxes.empty());
+        QVERIFY(ReadAll(NotesFile()).contains("\n15000229="));
+        QCOMPARE(Notes().Load(1500, 2, 29), std::string("闰日"));
+        QCOMPARE(Notes().Load(1449, 9, 1), std::string("土木堡"));
+    }
+
     void deleteAndEmptySaveLeaveTheKeyWithAnEmptyValue()
     {
         Notes().Save(2012, 4, 22, "要删除的");
