@@ -99,8 +99,8 @@ class NoteEditorTest : public QObject
         for (int i = 1; i <= MonthModel::kLastDayCell; ++i) {
             const auto& cell = cal->Model().Cells[i];
             if (cell.Valid && cell.Day == day) {
-                const QRect r = cal->DayGrid()->CellRect(MonthModel::ColOfCell(i),
-                                                          MonthModel::RowOfCell(i));
+                const QRect r =
+                    cal->DayGrid()->CellRect(MonthModel::ColOfCell(i), MonthModel::RowOfCell(i));
                 QTest::mouseClick(cal->DayGrid(), Qt::LeftButton, {}, r.center());
                 return;
             }
@@ -178,16 +178,26 @@ class NoteEditorTest : public QObject
         const QString mine = QStringLiteral("first text, mine");
         const QString theirs = QStringLiteral("changed elsewhere");
         const QString merged = mine + QStringLiteral("\n———— 另一处的修改 ————\n") + theirs;
-        QTest::newRow("day, Return merges") << "day" << "Return" << merged << "" << true;
-        QTest::newRow("day, 合并两者") << "day" << "mergeButton" << merged << "" << true;
-        QTest::newRow("day, 保留我的") << "day" << "keepMineButton" << mine << "" << true;
-        QTest::newRow("day, 采用另一份") << "day" << "takeTheirsButton" << theirs << "" << true;
-        QTest::newRow("day, Escape") << "day" << "Escape" << theirs << mine << false;
-        QTest::newRow("记事, Return merges") << "save" << "Return" << merged << merged << false;
-        QTest::newRow("记事, 采用另一份") << "save" << "takeTheirsButton" << theirs << theirs << false;
-        QTest::newRow("记事, Escape") << "save" << "Escape" << theirs << mine << false;
-        QTest::newRow("close, 保留我的") << "close" << "keepMineButton" << mine << mine << true;
-        QTest::newRow("close, Escape") << "close" << "Escape" << theirs << mine << false;
+        QTest::newRow("day, Return merges") << "day"
+                                            << "Return" << merged << "" << true;
+        QTest::newRow("day, 合并两者") << "day"
+                                       << "mergeButton" << merged << "" << true;
+        QTest::newRow("day, 保留我的") << "day"
+                                       << "keepMineButton" << mine << "" << true;
+        QTest::newRow("day, 采用另一份") << "day"
+                                         << "takeTheirsButton" << theirs << "" << true;
+        QTest::newRow("day, Escape") << "day"
+                                     << "Escape" << theirs << mine << false;
+        QTest::newRow("记事, Return merges") << "save"
+                                             << "Return" << merged << merged << false;
+        QTest::newRow("记事, 采用另一份") << "save"
+                                          << "takeTheirsButton" << theirs << theirs << false;
+        QTest::newRow("记事, Escape") << "save"
+                                      << "Escape" << theirs << mine << false;
+        QTest::newRow("close, 保留我的") << "close"
+                                         << "keepMineButton" << mine << mine << true;
+        QTest::newRow("close, Escape") << "close"
+                                       << "Escape" << theirs << mine << false;
     }
     void aChangedMemoMeetsTheOtherTextOnlyThroughTheDialog()
     {
@@ -224,7 +234,8 @@ class NoteEditorTest : public QObject
         }
         if (!movedOn && answer == QLatin1String("Escape")) {
             // Still the user's unsaved text: the next save asks again.
-            AnswerNextDialog(QStringLiteral("NoteConflictDialog"), QStringLiteral("keepMineButton"));
+            AnswerNextDialog(QStringLiteral("NoteConflictDialog"),
+                             QStringLiteral("keepMineButton"));
             QTest::mouseClick(Button("saveButton"), Qt::LeftButton);
             QCOMPARE(dialogsSeen.size(), 2);
             QCOMPARE(Stored(day), std::string("first text, mine"));
@@ -339,7 +350,8 @@ class NoteEditorTest : public QObject
             QTest::keyClick(menu, Qt::Key_Return);
         });
         QWidget* viewport = Memo()->viewport();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), viewport->mapToGlobal(QPoint(20, 20)));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
+                                viewport->mapToGlobal(QPoint(20, 20)));
         QApplication::sendEvent(viewport, &event);
 
         QCOMPARE(Stored(day), std::string("typed, not saved"));
@@ -356,8 +368,7 @@ class NoteEditorTest : public QObject
         QTest::newRow("no-break space") << QStringLiteral("1\u00a0000 元");
         QTest::newRow("line separator") << QStringLiteral("上\u2028下");
         QTest::newRow("paragraph separator") << QStringLiteral("上\u2029下");
-        QTest::newRow("all, with line breaks")
-            << QStringLiteral("\u00a0a\nb\u2028c\u2029\n\u00a0");
+        QTest::newRow("all, with line breaks") << QStringLiteral("\u00a0a\nb\u2028c\u2029\n\u00a0");
     }
     void aNoteSurvivesBeingShownAndEdited()
     {
