@@ -238,6 +238,10 @@ void DayNotes::ForEach(int fromYear, int toYear,
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.date < b.date; });
     for (size_t i = 0; i < entries.size(); ++i) {
+        // The notes' values share pages; now and then every page read so
+        // far goes back to the file.
+        if (i % 65536 == 65535)
+            view.Release(text);
         const Entry& entry = entries[i];
         if ((i > 0 && entries[i - 1].date == entry.date) || entry.size == 0)
             continue;
@@ -245,7 +249,8 @@ void DayNotes::ForEach(int fromYear, int toYear,
         DayNote note;
         note.date = {int(entry.date / 10000), int(entry.date / 100 % 100), int(entry.date % 100)};
         note.text = FromStoredNote(stored);
-        view.Release(stored);
+        if (stored.size() > kReleaseStep / 16)
+            view.Release(stored); // a long note's own pages at once
         if (note.text.empty())
             continue;
         note.key = NoteKey(note.date.year, note.date.month, note.date.day);
