@@ -261,9 +261,13 @@ void MainWindow::ExportICalendar(const std::string& path, bool lunarDates)
     EventKinds kinds = EventKinds::All();
     if (lunarDates)
         kinds.Add(EventKind::Lunar);
-    const std::vector<CalendarEvent> events = CollectEvents(
-        {year, year + 1, kinds}, DayNotes().All(), &schedule, anniversaryParts_->Book().List());
-    ReplaceFileContents(path, ToICalendar(events, std::time(nullptr)));
+    const DayNotes notes;
+    ReplaceFileContents(path, [&](const ICalendarWriter::Sink& sink) {
+        ICalendarWriter writer(sink, std::time(nullptr));
+        ForEachEvent({year, year + 1, kinds}, &notes, &schedule, anniversaryParts_->Book().List(),
+                     [&writer](const CalendarEvent& e) { writer.Add(e); });
+        writer.Finish();
+    });
 }
 
 void MainWindow::refreshOnShow()
