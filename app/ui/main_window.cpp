@@ -12,12 +12,11 @@
 #include "app/notes/stored_values.h"
 #include "app/site/official_schedule.h"
 #include "app/site/promotion.h"
+#include "app/site_updates/site_updater.h"
 #include "app/ui/application.h"
-#include "app/ui/banners.h"
 #include "app/ui/note_marks.h"
 #include "month_view/cell_grid.h"
 #include "month_view/month_calendar.h"
-#include "platform/qt/download_jobs.h"
 #include "platform/qt/fonts.h"
 
 #include <QAction>
@@ -38,8 +37,6 @@
 #include <algorithm>
 #include <ctime>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -282,9 +279,18 @@ void MainWindow::SetCalendarProperties()
 void MainWindow::wireParts(QObject*)
 {
     appTag_ = "kelvo";
-    banners_ = std::make_unique<BannerShowSteps>(topBanner, noteBanner, appTag_,
-                                                 [] { ShowCurrentException(); });
-    scheduleDownloads_ = std::make_unique<DownloadJobs>();
+    // The site's files, downloaded and checked off the window's thread: a
+    // banner picture that cannot be shown is reported on its own, so the
+    // other banner and the window carry on; a newer holiday schedule
+    // re-marks the shown month.
+    siteUpdater_ = std::make_unique<SiteUpdater>(topBanner, noteBanner, appTag_);
+    connect(siteUpdater_.get(), &SiteUpdater::pictureError, this, [](const QString& message) {
+        ShowException(std::runtime_error(message.toStdString()));
+    });
+    connect(siteUpdater_.get(), &SiteUpdater::scheduleChanged, this,
+            [this](std::shared_ptr<const OfficialSchedule> schedule) {
+                calendar->SetOfficialDays(std::move(schedule));
+            });
 
     // The official rest and working days: the built-in rows and the local
     // holidays.csv, until a show brings a newer file from the site.
@@ -471,31 +477,18 @@ void MainWindow::ExportICalendar(const std::string& path)
 
 void MainWindow::refreshOnShow(QObject*)
 {
-    // Each banner's picture error is shown on its own, so the other banner
-    // and the window carry on; the downloads finish after the window shows.
-    banners_->Run();
-    // A new holiday schedule re-marks the shown month; a missing or bad file
-    // is silent and the local copy stays.
-    scheduleDownloads_->Start(SiteBaseAddress() + std::string(kScheduleFileName),
-                              LocalSchedulePath(), [this](DownloadResult& result) {
-                                  if (!result.Ok())
-                                      return;
-                                  std::ifstream in(result.StagedFile(), std::ios::binary);
-                                  const std::string body{std::istreambuf_iterator<char>(in),
-                                                         std::istreambuf_iterator<char>()};
-                                  if (auto fresh = ScheduleUpdate(body); fresh && result.Commit())
-                                      calendar->SetOfficialDays(std::move(fresh));
-                              });
+    // The downloads finish after the window shows.
+    siteUpdater_->Run();
 }
 
 bool MainWindow::DownloadsRunning() const
 {
-    return banners_->Busy() || scheduleDownloads_->Pending() > 0;
+    return siteUpdater_->Busy();
 }
 
 int MainWindow::ShowCount() const
 {
-    return banners_->ShowCount();
+    return siteUpdater_->ShowCount();
 }
 
 void MainWindow::PlaceMemoBanner()
@@ -544,8 +537,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         }
     }
     closeRefused_ = false;
-    banners_->Stop();
-    scheduleDownloads_->CancelAll();
+    siteUpdater_->Stop();
     QWidget::closeEvent(event);
 }
 

@@ -22,8 +22,7 @@ class QPushButton;
 namespace tarnel
 {
 
-class BannerShowSteps;
-class DownloadJobs;
+class SiteUpdater;
 class MonthCalendar;
 class SkinnedFrame;
 class LinkPicture;
@@ -129,9 +128,7 @@ class MainWindow : public QWidget
     bool noteShownInPart_ = false;
     // Kept per window (the program has one) so every window a test creates
     // starts afresh.
-    std::unique_ptr<BannerShowSteps> banners_;
-    // The holiday schedule's download at each show.
-    std::unique_ptr<DownloadJobs> scheduleDownloads_;
+    std::unique_ptr<SiteUpdater> siteUpdater_;
     // The dates with a note, which the calendar marks, following config.ini.
     std::unique_ptr<NoteMarks> noteMarks_;
     // The calendar's DateTime when the memo's note was loaded; none before
