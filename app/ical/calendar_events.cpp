@@ -189,6 +189,57 @@ void AddNotes(int fromYear, int toYear, const std::vector<DayNote>& notes,
     }
 }
 
+// Each occurrence of each anniversary, with its count in the summary and a
+// reminder on each of its reminder days.
+void AddAnniversaries(int fromYear, int toYear, const std::vector<Anniversary>& anniversaries,
+                      std::vector<CalendarEvent>& out)
+{
+    for (const AnniversaryOccurrence& o :
+         OccurrencesBetween(anniversaries, {fromYear, 1, 1}, {toYear, 12, 31})) {
+        const Anniversary& a = anniversaries[o.index];
+        CalendarEvent e;
+        e.kind = EventKind::Anniversary;
+        e.uid = std::to_string(o.ownYear) + "-anniversary-" + a.name + "@tarnel";
+        e.summary = OccurrenceTitle(a, o.count);
+        e.description = AnniversaryDateText(a);
+        if (a.firstYear != 0)
+            e.description += "，始于" + std::to_string(a.firstYear) + "年";
+        e.category = std::string(AnniversaryKindText(a.kind));
+        e.date = o.date;
+        e.alarmDaysBefore = a.remindDays;
+        out.push_back(std::move(e));
+    }
+}
+
+// The lunar date of every day; 初一 by the month's name (冬月, 闰四月), as a
+// calendar grid writes it.
+void AddLunarDates(int fromYear, int toYear, std::vector<CalendarEvent>& out)
+{
+    for (int year = fromYear; year <= toYear; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            const int days = GregorianDaysInMonth(year, month);
+            for (int day = 1; day <= days; ++day) {
+                int lunarYear = 0, lunarMonth = 0, lunarDay = 0;
+                bool leap = false;
+                if (!CivilToLunar(year, month, day, lunarYear, lunarMonth, lunarDay, leap))
+                    continue;
+                const CivilDate date{year, month, day};
+                CalendarEvent e;
+                e.kind = EventKind::Lunar;
+                e.uid = Uid(date, "lunar", {});
+                e.summary =
+                    lunarDay == 1 ? LunarMonthName(lunarMonth, leap) : GetLunarDayName(lunarDay);
+                // As the festivals describe their day: 农历丙午年冬月初一.
+                e.description = "农历" + GetStemBranchName(YearToCycle(lunarYear)) + "年" +
+                                LunarDateName(lunarMonth, lunarDay, leap);
+                e.category = "农历";
+                e.date = date;
+                out.push_back(std::move(e));
+            }
+        }
+    }
+}
+
 std::tuple<int, int, int> DayKey(const CivilDate& d)
 {
     return {d.year, d.month, d.day};
@@ -217,7 +268,8 @@ std::string CleanEventText(std::string_view text)
 
 std::vector<CalendarEvent> CollectEvents(const EventRequest& request,
                                          const std::vector<DayNote>& notes,
-                                         const OfficialSchedule* schedule)
+                                         const OfficialSchedule* schedule,
+                                         const std::vector<Anniversary>& anniversaries)
 {
     std::vector<CalendarEvent> events;
     const int from = request.fromYear;
@@ -238,6 +290,10 @@ std::vector<CalendarEvent> CollectEvents(const EventRequest& request,
     }
     if (request.kinds.Has(EventKind::Note))
         AddNotes(from, to, notes, events);
+    if (request.kinds.Has(EventKind::Anniversary))
+        AddAnniversaries(calendarFrom, calendarTo, anniversaries, events);
+    if (request.kinds.Has(EventKind::Lunar))
+        AddLunarDates(calendarFrom, calendarTo, events);
     // Date order, and within a day the order of EventKind; the stable sort
     // keeps a day's festivals in the order they were found (Gregorian first).
     std::stable_sort(events.begin(), events.end(),

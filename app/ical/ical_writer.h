@@ -23,6 +23,9 @@ namespace tarnel
 
 inline constexpr const char* kICalendarProductId = "-//Tarnel//Tarnel 万年历//ZH";
 
+// The hour of the reminders of all-day events, on the reader's clock.
+inline constexpr int kAlarmHour = 9;
+
 // Length of a timed event (a solar term is a moment; calendars need a span).
 inline constexpr int kTermMinutes = 30;
 

@@ -190,6 +190,77 @@ with tempfile.TemporaryDirectory() as folder:
     check(sorted(os.listdir(folder)) == [".config.ini.lock", "2026.ics", "config.ini"],
           f"left behind: {sorted(os.listdir(folder))}")
 
+# Anniversaries: one all-day event per occurrence, a UID per anniversary and
+# year of its own calendar, a reminder at 09:00 on each reminder day. 冬月十五
+# falls twice in 2026 (lunar 2025's on 3 January, lunar 2026's on 23
+# December); 腊月三十 of the 29-day 腊月s of lunar 2025 and 2026 falls on 廿九,
+# 16 February 2026 and 5 February 2027 (dates checked against an independent
+# lunar conversion implementation).
+with tempfile.TemporaryDirectory() as folder:
+    env = dict(os.environ, TARNEL_DATA_DIR=folder)
+    notes = os.path.join(folder, "config.ini")
+    for args in (["妈妈", "--lunar", "8", "3", "--year", "1967", "--kind", "生日", "--remind", "0,7"],
+                 ["冬月十五", "--lunar", "11", "15", "--remind", ""],
+                 ["除夕", "--lunar", "12", "30", "--kind", "其他", "--remind", "1"]):
+        run("anniversaries", "add", *args, env=env)
+    own = events_of(run("ics", "--from", "2026", "--to", "2027", "--only", "anniversaries",
+                        "--file", notes))
+    # A trigger counts from the start of the event's day (midnight of a date).
+    def alarms(e):
+        midnight = datetime.datetime.combine(e["DTSTART"].dt, datetime.time())
+        return sorted(midnight + a["TRIGGER"].dt for a in e.walk("VALARM"))
+
+    got = sorted((str(e["UID"]), e["DTSTART"].dt, str(e["SUMMARY"]), alarms(e)) for e in own)
+    d = datetime.date
+
+    def at9(date, days_before):
+        return datetime.datetime(date.year, date.month, date.day, 9) - datetime.timedelta(
+            days=days_before)
+
+    expected = sorted([
+        ("2025-anniversary-冬月十五@tarnel", d(2026, 1, 3), "冬月十五", []),
+        ("2026-anniversary-冬月十五@tarnel", d(2026, 12, 23), "冬月十五", []),
+        ("2027-anniversary-冬月十五@tarnel", d(2027, 12, 12), "冬月十五", []),
+        ("2025-anniversary-除夕@tarnel", d(2026, 2, 16), "除夕", [at9(d(2026, 2, 16), 1)]),
+        ("2026-anniversary-除夕@tarnel", d(2027, 2, 5), "除夕", [at9(d(2027, 2, 5), 1)]),
+        ("2026-anniversary-妈妈@tarnel", d(2026, 9, 13), "妈妈 59 岁生日",
+         [at9(d(2026, 9, 13), 7), at9(d(2026, 9, 13), 0)]),
+        ("2027-anniversary-妈妈@tarnel", d(2027, 9, 3), "妈妈 60 岁生日",
+         [at9(d(2027, 9, 3), 7), at9(d(2027, 9, 3), 0)]),
+    ])
+    check(got == expected, f"anniversaries: {got}")
+    check(all(a["ACTION"] == "DISPLAY" for e in own for a in e.walk("VALARM")), "alarm action")
+    check(all(not isinstance(e["DTSTART"].dt, datetime.datetime) for e in own),
+          "an anniversary is not an all-day event")
+
+    # The default export holds them too; the daily lunar dates only on request.
+    everything = events_of(run("ics", "--from", "2026", "--to", "2026", "--file", notes))
+    check(sum(kind(e) == "anniversary" for e in everything) == 4,
+          "the default export lacks the anniversaries")
+    check(not any(kind(e) == "lunar" for e in everything), "lunar dates exported unasked")
+
+    # --only lunar: every day once; 初一 named by its month (闰六月 of 2025).
+    lunar = events_of(run("ics", "--from", "2025", "--to", "2026", "--only", "lunar",
+                          "--file", notes))
+    check(len(lunar) == 365 * 2, f"{len(lunar)} lunar days")
+    names = {str(e["UID"])[:8]: str(e["SUMMARY"]) for e in lunar}
+    for date, name in (("20250725", "闰六月"), ("20260217", "正月"), ("20261209", "冬月"),
+                       ("20260218", "初二"), ("20260103", "十五"), ("20270205", None)):
+        check(names.get(date) == name, f"lunar {date}: {names.get(date)}")
+
+    # A faulty file: named in --only it is an error; in the whole export it
+    # is left out with a word on standard error.
+    with open(os.path.join(folder, "anniversaries.csv"), "a", encoding="utf-8") as f:
+        f.write("坏,lunar,13,1,,,其他,\n")
+    result = subprocess.run([TOOL, "ics", "--only", "anniversaries", "--file", notes],
+                            capture_output=True)
+    check(result.returncode == 1 and b"line 5" in result.stderr and result.stdout == b"",
+          f"faulty anniversaries: exit {result.returncode} {result.stderr!r}")
+    result = subprocess.run([TOOL, "ics", "--file", notes], capture_output=True)
+    check(result.returncode == 0 and b"ignoring" in result.stderr
+          and not any(kind(e) == "anniversary" for e in events_of(result.stdout)),
+          f"faulty anniversaries in the whole export: exit {result.returncode}")
+
 for message in failures:
     print("FAIL:", message)
 if failures:
