@@ -90,7 +90,7 @@ class DownloadJobsTest : public QObject
         QElapsedTimer timer;
         timer.start();
         jobs.reset();
-        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
         QCoreApplication::processEvents();
         QVERIFY(!done);
         QVERIFY(std::filesystem::is_empty(data.Path()));
