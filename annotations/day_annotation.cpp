@@ -29,6 +29,14 @@ std::string LunarMonthText(int lunarMonth, bool leap)
 
 } // namespace
 
+std::string LunarMonthInWords(int lunarMonth, bool leap)
+{
+    if (lunarMonth < 1 || lunarMonth > 12)
+        return {};
+    const std::string name = LunarMonthNames[static_cast<std::size_t>(lunarMonth - 1)];
+    return (leap ? "闰" : "") + name + "月";
+}
+
 void DayAnnotation::SetDate(double date)
 {
     CurrentDate = date;
@@ -51,6 +59,7 @@ void DayAnnotation::SetDate(double date)
         FHasYearGroup = true;
         LunarYear = lunarYear;
         LunarYearText = std::to_string(lunarYear);
+        LunarYearStemBranch = GetStemBranchName(YearToCycle(lunarYear));
         Animal = GetAnimalName(GetAnimal(lunarYear));
     }
     // The sexagenary year turns at 立春, not at the lunar new year, so it is
@@ -79,7 +88,7 @@ void DayAnnotation::SetDate(double date)
     DayStemBranch = GetStemBranchName(GetDayCycle(y, m, d));
     Constellation = GetConstellationName(GetConstellation(m, d));
     Festival = HolidayText(d, date);
-    LunarFestival = CnHolidayText(lunarMonth, lunarDay, date);
+    LunarFestival = CnHolidayText(lunarMonth, lunarDay, date, leap);
     SolarTerm = SolarTermText(date);
 }
 

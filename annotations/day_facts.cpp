@@ -60,17 +60,18 @@ std::vector<std::string> DayFactLines(int year, int month, int day,
     int lunarYear = 0, lunarMonth = 0, lunarDay = 0;
     bool leap = false;
     const bool lunar = CivilToLunar(year, month, day, lunarYear, lunarMonth, lunarDay, leap);
+    // The lunar year and the year pillar are different years between 立春
+    // and 春节, so each is named on its own line: the lunar year with its
+    // animal, the pillar as the pillar.
     if (lunar)
-        lines.push_back("农历" + record.LunarMonthName + record.LunarDayName + " " +
-                        GetStemBranchName(YearToCycle(lunarYear)) + "年");
+        lines.push_back("农历" + LunarMonthInWords(lunarMonth, leap) + record.LunarDayName + " " +
+                        GetStemBranchName(YearToCycle(lunarYear)) + record.Animal + "年");
 
-    std::string cycles = record.YearStemBranch + "年";
+    std::string pillars = "年柱" + record.YearStemBranch;
     if (!record.MonthStemBranch.empty())
-        cycles += " " + record.MonthStemBranch + "月";
-    cycles += " " + record.DayStemBranch + "日";
-    if (lunar)
-        cycles += " 属" + record.Animal;
-    lines.push_back(cycles);
+        pillars += " 月柱" + record.MonthStemBranch;
+    pillars += " 日柱" + record.DayStemBranch;
+    lines.push_back(pillars);
 
     if (!record.Constellation.empty())
         lines.push_back("星座：" + record.Constellation + "座");

@@ -80,7 +80,7 @@ std::string HolidayText(int day, double date)
 {
     const CivilDate civil = DecodeDate(date);
     // A day that does not exist in the month has no festival (and no weekday).
-    if (civil.month == 0 || day < 1 || day > GregorianDaysInMonth(civil.year, civil.month))
+    if (civil.month == 0 || day < 1 || day > CivilDaysInMonth(civil.year, civil.month))
         return {};
     std::string result;
     for (const GregorianFestival& f : kGregorianFestivals) {
@@ -96,9 +96,11 @@ std::string HolidayText(int day, double date)
     return result;
 }
 
-std::string CnHolidayText(int lunarMonth, int lunarDay, double date)
+std::string CnHolidayText(int lunarMonth, int lunarDay, double date, bool leapMonth)
 {
     if (IsFestivalLunarDay(lunarDay)) {
+        if (leapMonth)
+            return {};
         for (const LunarFestival& f : kLunarFestivals)
             if (f.month == lunarMonth && f.day == lunarDay)
                 return f.text;

@@ -38,11 +38,8 @@ std::string Uid(const CivilDate& date, std::string_view kind, std::string_view n
 // before a leap month's number) and the day.
 std::string LunarDateText(const DayAnnotation& record)
 {
-    std::string month = record.LunarMonthName;
-    if (month.starts_with("闰"))
-        month += "月"; // the grid's two-character form "闰四" reads "闰四月" in a sentence
-    return "农历" + GetStemBranchName(YearToCycle(record.LunarYear)) + "年" + month +
-           record.LunarDayName;
+    return "农历" + record.LunarYearStemBranch + "年" + record.LunarMonthName +
+           (record.LunarMonthName.starts_with("闰") ? "月" : "") + record.LunarDayName;
 }
 
 void AddFestivals(int fromYear, int toYear, std::vector<CalendarEvent>& out)
@@ -179,11 +176,14 @@ void AddNotes(int fromYear, int toYear, const std::vector<DayNote>& notes,
         CalendarEvent e;
         e.kind = EventKind::Note;
         const CivilDate date{note.date.year, note.date.month, note.date.day};
+        // The identifier keeps the note's own date; the event's day is
+        // written in the Gregorian calendar, as calendar files are, so a
+        // note of 1 September 1449 (Julian) falls on 10 September 1449.
         e.uid = Uid(date, "note", {});
         e.description = CleanEventText(note.text);
         e.summary = NoteSummary(e.description);
         e.category = "记事";
-        e.date = date;
+        e.date = GregorianEquivalent(date);
         e.busy = false;
         out.push_back(std::move(e));
     }

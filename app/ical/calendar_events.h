@@ -74,7 +74,8 @@ struct CalendarEvent {
     std::string summary;
     std::string description; // may be empty
     std::string category;    // 节日, 节气, 休班, 记事, 农历 or the anniversary's kind
-    CivilDate date;          // the day of an all-day event; the day of the moment otherwise
+    CivilDate date;          // the day of an all-day event, the day of the moment otherwise:
+                             // Gregorian, as calendar files write it
     // Timed events only (hour >= 0): the moment in Beijing time, UTC+8 all
     // year, as the term formula gives it.
     int hour = -1;

@@ -373,6 +373,29 @@ TEST(ICalendarFile, EventsReadBackAsWritten)
     EXPECT_EQ(icaltime_as_timet(stamp), kStamp);
 }
 
+// A note of a date before 15 October 1582 is kept under its Julian date (its
+// UID), and a calendar file gets the same day in the Gregorian calendar.
+TEST(ICalendarFile, NotesBeforeTheReformFallOnTheirGregorianDay)
+{
+    const auto events = EventsOf(
+        1400, 1600, Only(EventKind::Note),
+        {Note(1449, 9, 1, "土木堡"), Note(1500, 2, 29, "闰日"), Note(1582, 10, 15, "改历")});
+    Parsed calendar = ParseAndCheck(ToICalendar(events, kStamp));
+    std::map<std::string, std::tuple<int, int, int>> days;
+    for (icalcomponent* e =
+             icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
+         e != nullptr;
+         e = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
+        const icaltimetype start = icalcomponent_get_dtstart(e);
+        days[icalcomponent_get_uid(e)] = std::make_tuple(start.year, start.month, start.day);
+    }
+    EXPECT_EQ(days, (std::map<std::string, std::tuple<int, int, int>>{
+                        {"14490901-note@tarnel", {1449, 9, 10}},
+                        {"15000229-note@tarnel", {1500, 3, 10}},
+                        {"15821015-note@tarnel", {1582, 10, 15}},
+                    }));
+}
+
 // Every term read back is the formula's instant: Beijing time less 8 hours,
 // across the days, months and years that the subtraction crosses.
 TEST(ICalendarFile, TermsAreTheFormulasInstantsInUtc)

@@ -76,7 +76,8 @@ TEST(TarnelCalSummary, WithoutArgumentsPrintsOneLineAboutTheDay)
 {
     const ToolRun run = RunTarnelCal({}, "", {{"TARNEL_TODAY", "2000-02-05"}});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "2000年2月5日 星期六  农历正月初一  庚辰年 戊寅月 癸巳日  属龙  春节\n");
+    EXPECT_EQ(run.out,
+              "2000年2月5日 星期六  农历正月初一 庚辰龙年  年柱庚辰 月柱戊寅 日柱癸巳  春节\n");
 }
 
 TEST(TarnelCalHelp, ExplainsTheCommandsAndTheDayOverride)
