@@ -193,8 +193,7 @@ void SiteUpdater::StartPictureDownloads()
     }
 }
 
-void SiteUpdater::PictureArrived(Banner& banner, FreshPicture& fresh,
-                                 const DownloadResult& result)
+void SiteUpdater::PictureArrived(Banner& banner, FreshPicture& fresh, const DownloadResult& result)
 {
     std::string error;
     if (result.replaced) {

@@ -142,7 +142,8 @@ QByteArray SolidGif(int side, int frames)
         int length = 0;
         int next = 6;
         while (done < pixels) {
-            length = static_cast<int>(std::min<long long>(std::min(length + 1, 4091), pixels - done));
+            length =
+                static_cast<int>(std::min<long long>(std::min(length + 1, 4091), pixels - done));
             put(length == 1 ? colour : static_cast<unsigned>(4 + length));
             done += length;
             if (next < 4096 && ++next > (1 << width) && width < 12)

@@ -37,13 +37,11 @@ void CallOnStopSignals(QObject* context, std::function<void()> onStop)
     // A burst of signals must never block the handler.
     ::fcntl(g_signalSocket[0], F_SETFL, ::fcntl(g_signalSocket[0], F_GETFL) | O_NONBLOCK);
     auto* notifier = new QSocketNotifier(g_signalSocket[1], QSocketNotifier::Read, context);
-    QObject::connect(notifier, &QSocketNotifier::activated, context,
-                     [onStop = std::move(onStop)] {
-                         char bytes[16];
-                         [[maybe_unused]] const ssize_t read =
-                             ::read(g_signalSocket[1], bytes, sizeof bytes);
-                         onStop();
-                     });
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [onStop = std::move(onStop)] {
+        char bytes[16];
+        [[maybe_unused]] const ssize_t read = ::read(g_signalSocket[1], bytes, sizeof bytes);
+        onStop();
+    });
     struct sigaction action {
     };
     action.sa_handler = OnSignal;
