@@ -19,8 +19,10 @@ constexpr std::array<const char*, 7> kWeekdayNames = {
     "星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
 // clang-format on
 
-// The clock time (UTC+8) of the solar term that falls on the date, "" when none
-// does. Each Gregorian month holds the two terms of its indices.
+// The clock time (UTC+8) of the solar term that falls on the date, to the
+// nearest minute, "" when none does; "~" follows a moment within two minutes
+// of midnight, whose day only the official table settles. Each Gregorian month
+// holds the two terms of its indices.
 std::string SolarTermTime(int year, int month, int day)
 {
     for (int index = FirstTermIndexOfMonth(month); index <= FirstTermIndexOfMonth(month) + 1;
@@ -35,8 +37,11 @@ std::string SolarTermTime(int year, int month, int day)
         } else if (minute >= 60) {
             minute = 59;
         }
+        SolarTermClock clock;
+        const bool nearMidnight = GetSolarTermClock(year, index, clock) && clock.nearMidnight;
         char text[16];
-        std::snprintf(text, sizeof text, "%02d:%02d", hour % 24, minute % 60);
+        std::snprintf(text, sizeof text, "%02d:%02d%s", hour % 24, minute % 60,
+                      nearMidnight ? "~" : "");
         return text;
     }
     return {};

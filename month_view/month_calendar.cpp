@@ -173,8 +173,8 @@ void MonthCalendar::Private::ApplyDate()
     dateTextLabel->SetCaption(Q(model.DateText));
     model.ClearCells();
 
-    // A failure from here on is swallowed: the cells keep what was filled so
-    // far, and the face, the grid picture and OnChange are skipped.
+    // A failure while filling is swallowed: the cells keep what was filled
+    // so far, and the face, the grid picture and OnChange are skipped.
     try {
         model.FillDays(dateTime, [this](int row, int col) {
             settingCell = true;
@@ -184,11 +184,14 @@ void MonthCalendar::Private::ApplyDate()
         });
         q->RebuildFace();
         RepaintGrid();
-        if (q->OnChange)
-            q->OnChange(q);
     } catch (...) {
         settingCell = false;
+        return;
     }
+    // Outside the guard: what the owner's handler throws is the owner's to
+    // report, not the control's to hide.
+    if (q->OnChange)
+        q->OnChange(q);
 }
 
 const std::string& MonthCalendar::CnDate() const

@@ -89,13 +89,16 @@ void AddTerms(int fromYear, int toYear, std::vector<CalendarEvent>& out)
 {
     for (int year = fromYear; year <= toYear; ++year) {
         for (int index = 0; index < 24; ++index) {
-            int month = 0, day = 0, hour = 0, minute = 0;
-            if (!GetSolarTermDate(year, index, month, day, hour, minute))
+            SolarTermClock clock;
+            if (!GetSolarTermClock(year, index, clock))
                 continue; // not within these years
-            CivilDate date{year, month, day};
-            // The formula rounds the minute without carrying it, so 59.5
-            // minutes or more arrive as minute 60 of the hour; a clock time
-            // needs the carry, which may run into the next day.
+            CivilDate date{year, clock.month, clock.day};
+            int hour = clock.hour;
+            int minute = clock.minute;
+            // The formula (outside 1901-2100) rounds the minute without
+            // carrying it, so 59.5 minutes or more arrive as minute 60 of the
+            // hour; a clock time needs the carry, which may run into the next
+            // day. The sun's moments come to the second and never need it.
             if (minute >= 60) {
                 minute -= 60;
                 if (++hour >= 24) {
@@ -109,14 +112,16 @@ void AddTerms(int fromYear, int toYear, std::vector<CalendarEvent>& out)
             e.kind = EventKind::Term;
             e.uid = Uid(date, "term", name);
             e.summary = name;
-            char beijing[64];
-            std::snprintf(beijing, sizeof beijing, "北京时间 %d年%d月%d日 %02d:%02d", date.year,
-                          date.month, date.day, hour, minute);
+            char beijing[160];
+            std::snprintf(beijing, sizeof beijing, "北京时间 %d年%d月%d日 %02d:%02d:%02d%s",
+                          date.year, date.month, date.day, hour, minute, clock.second,
+                          clock.nearMidnight ? "（距午夜不足两分钟，日期依官方历表）" : "");
             e.description = beijing;
             e.category = "节气";
             e.date = date;
             e.hour = hour;
             e.minute = minute;
+            e.second = clock.second;
             out.push_back(std::move(e));
         }
     }

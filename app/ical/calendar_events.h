@@ -63,8 +63,9 @@ class EventKinds
 };
 
 // The years for which festivals and solar terms are exported: the lunar
-// conversion and the term formula serve them with the Gregorian calendar
-// throughout, and every year of them has all 24 terms on its own dates.
+// conversion serves them with the Gregorian calendar throughout, the terms
+// are the sun's moments to the second, and every year of them has all 24
+// terms on its own dates.
 inline constexpr int kFirstEventYear = 1901;
 inline constexpr int kLastEventYear = 2100;
 
@@ -77,9 +78,10 @@ struct CalendarEvent {
     CivilDate date;          // the day of an all-day event, the day of the moment otherwise:
                              // Gregorian, as calendar files write it
     // Timed events only (hour >= 0): the moment in Beijing time, UTC+8 all
-    // year, as the term formula gives it.
+    // year, to the second (the sun's moment of the term).
     int hour = -1;
     int minute = 0;
+    int second = 0;
     bool busy = false; // shown as busy time (a working day), else free
     // All-day events only: a reminder at 09:00 on each of these days before
     // the event's day (0: the day itself).

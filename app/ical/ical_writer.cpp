@@ -42,6 +42,7 @@ icaltimetype MomentUtc(const CalendarEvent& e)
     t.day = e.date.day;
     t.hour = e.hour;
     t.minute = e.minute;
+    t.second = e.second;
     t.zone = icaltimezone_get_utc_timezone();
     icaltime_adjust(&t, 0, -8, 0, 0);
     return t;

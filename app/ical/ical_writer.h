@@ -3,7 +3,7 @@
 // breaks.
 //
 // Timed events (the solar terms) are written in UTC, and their description
-// names the moment in Beijing time (UTC+8, as the term formula counts). UTC
+// names the moment in Beijing time (UTC+8, as the terms are reckoned). UTC
 // rather than the zone Asia/Shanghai: the zone component libical derives
 // from the system's zone data gets the ends of China's summer time of 1987
 // and 1988 wrong (its rule allows 14-17 September, the ends fell on the

@@ -150,6 +150,8 @@ void NoteMarks::ReadDone()
             index_.Set(key / 10000, key / 100 % 100, key % 100, text);
         if (OnChange)
             OnChange();
+        if (OnFileReloaded)
+            OnFileReloaded();
     }
     savedDuringRead_.clear();
     if (again_) {

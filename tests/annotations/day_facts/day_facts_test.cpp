@@ -40,20 +40,20 @@ TEST(DayFacts, EveryFactOfTheDayOnItsOwnLine)
                        "星座：双子座", "宜：嫁娶 纳采 出行 移徙 入宅", "忌：动土 破土 安葬"}},
         // 立春 in the lunar year before: the year pillar turns, the lunar
         // year and its animal do not; the term's clock time on UTC+8. The month
-        // stem-branch turns only at 04:04, but the almanac's 寅 month holds the
+        // stem-branch turns only at 04:02, but the almanac's 寅 month holds the
         // whole day; 45 days after 冬至 (2025-12-21) it is 六九's first day.
         {2026, 2, 4, {"2026年2月4日 星期三", "农历腊月十七 乙巳蛇年", "年柱丙午 月柱己丑 日柱己酉",
-                      "星座：宝瓶座", "节气：立春 04:04", "数九：六九第1天",
+                      "星座：宝瓶座", "节气：立春 04:02", "数九：六九第1天",
                       "宜：祭祀 祈福 求嗣 开光 出火 出行 拆卸 修造 动土 入宅 移徙 上梁 挂匾 开池 入殓 安葬 破土 启钻",
                       "忌：嫁娶 作灶 安床"}},
         // A make-up working day.
         {2026, 2, 14, {"2026年2月14日 星期六", "农历腊月廿七 乙巳蛇年", "年柱丙午 月柱庚寅 日柱己未",
                        "星座：宝瓶座", "公历节日：情人节", "数九：七九第2天", "班（上班）：春节",
                        "宜：动土 入殓 嫁娶 移柩 安葬 破土", "忌：开市 作灶 安床 入宅 上梁 裁衣"}},
-        // Before 1949 the era text; 小暑 at 21:44 already makes the day one of
+        // Before 1949 the era text; 小暑 at 21:46 already makes the day one of
         // the 未 month.
         {1937, 7, 7, {"1937年7月7日 星期三", "农历五月廿九 丁丑牛年", "年柱丁丑 月柱丙午 日柱乙未",
-                      "星座：巨蟹座", "节气：小暑 21:44", "[近、现代]中华民国  民国26年",
+                      "星座：巨蟹座", "节气：小暑 21:46", "[近、现代]中华民国  民国26年",
                       "宜：嫁娶 祭祀 出行 裁衣 冠笄 交易 雕刻 纳财 造畜稠 造车器 教牛马",
                       "忌：移徙 入宅 栽种 动土 破土 作灶 安葬 行丧 伐木 上梁"}},
     };
@@ -66,6 +66,16 @@ TEST(DayFacts, EveryFactOfTheDayOnItsOwnLine)
     const Lines dogDay = DayFactLines(2023, 7, 11, builtIn);
     EXPECT_NE(std::find(dogDay.begin(), dogDay.end(), "三伏：初伏第1天"), dogDay.end());
     EXPECT_EQ(DayFactLines(2020, 5, 23, builtIn, "看牙医").back(), "记事：看牙医");
+    // The sun's moment to the nearest minute, never rounded into the next day,
+    // and ~ within two minutes of midnight (2084 春分 at 23:58:57); the formula's
+    // minute before 1901.
+    for (const auto& [y, m, d, line] : {std::tuple{2084, 3, 19, "节气：春分 23:59~"},
+                                        {2000, 1, 6, "节气：小寒 09:01"},
+                                        {1900, 12, 22, "节气：冬至 14:51"}}) {
+        const Lines lines = DayFactLines(y, m, d, builtIn);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+            << y << "-" << m << "-" << d << ": " << line;
+    }
     for (const auto& [y, m, d] : {std::tuple{2023, 2, 29},
                                   {2101, 1, 1},
                                   {0, 1, 1},

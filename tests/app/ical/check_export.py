@@ -45,12 +45,18 @@ def kind(event):
 
 
 def beijing_terms_utc(year):
-    """The terms of `tarnel-cal terms YEAR` (UTC+8, minute not carried) as UTC."""
+    """The terms of `tarnel-cal terms YEAR` (UTC+8) as UTC: for 1901-2100 the
+    seventh column's HH:MM:SS (with ~ near midnight), else the hour and the
+    minute, which is not carried."""
     moments = {}
     for line in run("terms", str(year)).decode().splitlines():
-        _, month, day, hour, minute, name = line.split("\t")
+        _, month, day, hour, minute, name, *moment = line.split("\t")
         local = datetime.datetime(year, int(month), int(day), int(hour)) + datetime.timedelta(
             minutes=int(minute))
+        if moment:
+            h, m, s = (int(part) for part in moment[0].rstrip("~").split(":"))
+            check((h, m) == (int(hour), int(minute)), f"{year} {name}: {line}")
+            local = datetime.datetime(year, int(month), int(day), h, m, s)
         moments[name] = (local - datetime.timedelta(hours=8)).replace(tzinfo=UTC)
     return moments
 
@@ -110,8 +116,9 @@ with tempfile.TemporaryDirectory() as folder:
         check(str(spring["TRANSP"]) == "TRANSPARENT", "春节 shown as busy")
 
     # 冬至 2026: the December solstice, 21 December 20:50 UTC (04:50 on the
-    # 22nd in Beijing) by the published almanac; the term formula is good to
-    # a few minutes. Written as an instant in UTC, described in Beijing time.
+    # 22nd in Beijing) by the published almanac; the sun's moment meets it
+    # within a minute. Written as an instant in UTC to the second, described
+    # in Beijing time.
     solstice = by_uid.get("20261222-term-冬至@tarnel")
     check(solstice is not None, "no 冬至 on 22 December 2026")
     if solstice is not None:
@@ -120,11 +127,11 @@ with tempfile.TemporaryDirectory() as folder:
               f"冬至 not in UTC: {moment!r}")
         beijing = moment.astimezone(datetime.timezone(datetime.timedelta(hours=8)))
         check(abs(beijing.replace(tzinfo=None) - datetime.datetime(2026, 12, 22, 4, 50)) <=
-              datetime.timedelta(minutes=5), f"冬至 at {beijing} Beijing time")
-        check(str(solstice["DESCRIPTION"]) == beijing.strftime("北京时间 %Y年12月22日 %H:%M"),
+              datetime.timedelta(minutes=1), f"冬至 at {beijing} Beijing time")
+        check(str(solstice["DESCRIPTION"]) == beijing.strftime("北京时间 %Y年12月22日 %H:%M:%S"),
               f"冬至 described as {str(solstice['DESCRIPTION'])}")
         almanac = datetime.datetime(2026, 12, 21, 20, 50, tzinfo=UTC)
-        check(abs(moment.astimezone(UTC) - almanac) <= datetime.timedelta(minutes=5),
+        check(abs(moment.astimezone(UTC) - almanac) <= datetime.timedelta(minutes=1),
               f"冬至 at {moment.astimezone(UTC)} UTC")
 
     note_event = by_uid.get("20260301-note@tarnel")
@@ -140,7 +147,7 @@ with tempfile.TemporaryDirectory() as folder:
           "two exports differ in their UIDs")
 
     # Every term of 2026 and of a year of China's summer time (1988) is the
-    # instant the formula gives.
+    # instant `tarnel-cal terms` gives, to the second.
     for year in (1988, 2026):
         expected = beijing_terms_utc(year)
         terms = events_of(run("ics", "--from", str(year), "--to", str(year), "--only", "terms"))
