@@ -252,9 +252,13 @@ void MainWindow::ExportICalendar(const std::string& path)
     // holiday schedule beside them (a faulty one leaves the built-in days).
     const OfficialSchedule schedule =
         OfficialSchedule::WithLocalFile(DataFolder() + std::string(kScheduleFileName));
-    const std::vector<CalendarEvent> events =
-        CollectEvents({year, year + 1, EventKinds::All()}, DayNotes().All(), &schedule);
-    ReplaceFileContents(path, ToICalendar(events, std::time(nullptr)));
+    const DayNotes notes;
+    ReplaceFileContents(path, [&](const ICalendarWriter::Sink& sink) {
+        ICalendarWriter writer(sink, std::time(nullptr));
+        ForEachEvent({year, year + 1, EventKinds::All()}, &notes, &schedule, {},
+                     [&writer](const CalendarEvent& e) { writer.Add(e); });
+        writer.Finish();
+    });
 }
 
 void MainWindow::refreshOnShow()

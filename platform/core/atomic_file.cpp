@@ -30,6 +30,8 @@ using posix_file::Join;
 using posix_file::Split;
 using posix_file::SplitPath;
 
+constexpr std::size_t kWriteChunk = 1 << 16;
+
 std::string TempPrefix(const std::string& name)
 {
     return "." + name + ".tmp-";
@@ -57,7 +59,8 @@ bool WriteAll(int fd, std::string_view data)
     return true;
 }
 
-bool Replace(const std::string& path, std::string_view bytes, std::error_code& error)
+bool Replace(const std::string& path, const std::function<void(const ContentWriter&)>& produce,
+             std::error_code& error)
 {
     if (path.empty()) {
         error = std::make_error_code(std::errc::invalid_argument);
@@ -114,7 +117,42 @@ bool Replace(const std::string& path, std::string_view bytes, std::error_code& e
     // carried over exactly.
     if (exists && ::fchmod(temp.get(), mode) != 0)
         return fail();
-    if (!WriteAll(temp.get(), bytes) || ::fsync(temp.get()) != 0)
+    // Pieces are gathered into writes of a useful size.
+    std::string buffer;
+    int writeErrno = 0;
+    const auto flush = [&] {
+        if (writeErrno == 0 && !WriteAll(temp.get(), buffer))
+            writeErrno = errno;
+        buffer.clear();
+        return writeErrno == 0;
+    };
+    const ContentWriter write = [&](std::string_view piece) {
+        if (writeErrno != 0)
+            return false;
+        if (buffer.size() + piece.size() >= kWriteChunk) {
+            if (!flush())
+                return false;
+            // A large piece goes straight to the file, not through a copy.
+            if (piece.size() >= kWriteChunk) {
+                if (!WriteAll(temp.get(), piece))
+                    writeErrno = errno;
+                return writeErrno == 0;
+            }
+        }
+        buffer.append(piece);
+        return true;
+    };
+    try {
+        produce(write);
+    } catch (...) {
+        ::unlink(tempPath.c_str());
+        throw;
+    }
+    if (!flush()) {
+        errno = writeErrno;
+        return fail();
+    }
+    if (::fsync(temp.get()) != 0)
         return fail();
     if (::close(temp.release()) != 0)
         return fail();
@@ -125,6 +163,11 @@ bool Replace(const std::string& path, std::string_view bytes, std::error_code& e
     if (folder.get() >= 0)
         ::fsync(folder.get());
     return true;
+}
+
+std::function<void(const ContentWriter&)> WholeContents(std::string_view bytes)
+{
+    return [bytes](const ContentWriter& write) { write(bytes); };
 }
 
 } // namespace
@@ -141,10 +184,21 @@ std::string ReplacementTarget(const std::string& path)
     return path;
 }
 
+bool ReplaceFileAtomically(const std::string& path,
+                           const std::function<void(const ContentWriter&)>& produce,
+                           std::error_code* error)
+{
+    std::error_code why;
+    const bool ok = Replace(path, produce, why);
+    if (error != nullptr)
+        *error = ok ? std::error_code() : why;
+    return ok;
+}
+
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::error_code* error)
 {
     std::error_code why;
-    const bool ok = Replace(path, bytes, why);
+    const bool ok = Replace(path, WholeContents(bytes), why);
     if (error != nullptr)
         *error = ok ? std::error_code() : why;
     return ok;
@@ -153,7 +207,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std:
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
 {
     std::error_code why;
-    const bool ok = Replace(path, bytes, why);
+    const bool ok = Replace(path, WholeContents(bytes), why);
     if (error != nullptr)
         *error = ok ? std::string() : "Cannot write " + path + ": " + why.message();
     return ok;

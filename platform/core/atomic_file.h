@@ -14,6 +14,7 @@
 // (IniFile does, with a lock); the replacement itself takes no lock.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -29,6 +30,16 @@ namespace tarnel
 
 // The same, reporting the operating system's reason as an error code.
 [[nodiscard]] bool ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                                         std::error_code* error);
+
+// The same with contents too large to hold at once: `produce` is called
+// once and hands the contents over piece by piece to the writer it is given.
+// A write that fails ends the replacement (the writer returns false and
+// ignores what follows); what `produce` throws leaves `path` untouched, the
+// temporary copy removed, and is thrown on.
+using ContentWriter = std::function<bool(std::string_view piece)>;
+[[nodiscard]] bool ReplaceFileAtomically(const std::string& path,
+                                         const std::function<void(const ContentWriter&)>& produce,
                                          std::error_code* error);
 
 // The file a write to `path` really replaces: the target of a symbolic link,
