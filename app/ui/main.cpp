@@ -5,6 +5,7 @@
 #include "app/ui/anniversary_parts.h"
 #include "app/ui/application.h"
 #include "app/ui/main_window.h"
+#include "platform/qt/stop_signals.h"
 
 int main(int argc, char** argv)
 {
@@ -16,5 +17,11 @@ int main(int argc, char** argv)
         window.Anniversaries().StartInTray();
     else
         window.show();
+    // Asked to stop by the system, the program closes its window as the user
+    // would (the typed note is saved, the downloads stop) and ends.
+    tarnel::CallOnStopSignals(&window, [&window] {
+        window.close();
+        tarnel::Application::quit();
+    });
     return tarnel::Application::exec();
 }

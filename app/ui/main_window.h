@@ -20,10 +20,9 @@ namespace tarnel
 {
 
 class AnniversaryParts;
-class BannerShowSteps;
-class DownloadJobs;
 class MainWindowFrame;
 class NoteEditor;
+class SiteUpdater;
 class NoteMarks;
 
 class MainWindow : public QWidget
@@ -88,9 +87,7 @@ class MainWindow : public QWidget
     bool returningToNoteDate_ = false;
     // Kept per window (the program has one) so every window a test creates
     // starts afresh.
-    std::unique_ptr<BannerShowSteps> banners_;
-    // The holiday schedule's download at each show.
-    std::unique_ptr<DownloadJobs> scheduleDownloads_;
+    std::unique_ptr<SiteUpdater> siteUpdater_;
     // The dates with a note, which the calendar marks, following config.ini.
     std::unique_ptr<NoteMarks> noteMarks_;
     // Owned by the window (a Qt child), set up with the note marks.

@@ -11,6 +11,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -222,6 +223,46 @@ void RemoveAbandonedCopies(const std::string& path)
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name.substr(0, prefix.size()) == prefix)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+namespace
+{
+
+// The writer's process id in a temporary copy's name: the number that follows
+// the marker (".tmp-" or ".fresh-") at the start of the name's suffix; 0 when
+// the name is no such copy.
+pid_t WriterOf(std::string_view name)
+{
+    if (name.size() < 2 || name[0] != '.')
+        return 0;
+    for (const std::string_view marker : {std::string_view(".tmp-"), std::string_view(".fresh-")}) {
+        const size_t at = name.rfind(marker);
+        if (at == std::string_view::npos || at == 0)
+            continue;
+        pid_t pid = 0;
+        size_t i = at + marker.size();
+        for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && pid < 1'000'000'000; ++i)
+            pid = pid * 10 + (name[i] - '0');
+        if (pid > 0 && i < name.size() && name[i] == '-')
+            return pid;
+    }
+    return 0;
+}
+
+} // namespace
+
+void RemoveCopiesOfEndedWriters(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t writer = WriterOf(entry->d_name);
+        // kill with signal 0 only asks whether the process exists.
+        if (writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH)
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);

@@ -51,4 +51,10 @@ using ContentWriter = std::function<bool(std::string_view piece)>;
 // running (under the writers' lock), or it may take a live writer's copy.
 void RemoveAbandonedCopies(const std::string& path);
 
+// Removes, from `folder`, the temporary copies (and the staged downloads of
+// earlier versions, ".NAME.fresh-PID-N") whose writing process has ended: a
+// program killed during a write leaves its copy behind, and its next run
+// sweeps it. Safe at any time: a copy whose writer still runs is kept.
+void RemoveCopiesOfEndedWriters(const std::string& folder);
+
 } // namespace tarnel
