@@ -3,6 +3,7 @@
 #include "annotations/almanac.h"
 #include "annotations/day_annotation.h"
 #include "annotations/day_serial.h"
+#include "annotations/utf8.h"
 #include "calendar_engine/calendar_engine.h"
 
 #include <array>
@@ -113,7 +114,7 @@ std::string NoteFirstLine(std::string_view note, std::size_t maxCharacters)
     std::string_view line = note.substr(0, note.find_first_of("\r\n"));
     std::size_t characters = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
-        if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80)
+        if (IsUtf8Continuation(line[i]))
             continue; // a continuation byte: part of the character before
         if (characters++ == maxCharacters)
             return std::string(line.substr(0, i)) + "…";

@@ -462,8 +462,7 @@ void MainWindow::ExportICalendar(const std::string& path)
     const int year = ShownYear(calendar);
     // The window's notes, the ones the memo reads and writes, and the local
     // holiday schedule beside them (a faulty one leaves the built-in days).
-    const OfficialSchedule schedule =
-        OfficialSchedule::WithLocalFile(DataFolder() + std::string(kScheduleFileName));
+    const OfficialSchedule schedule = OfficialSchedule::WithLocalFile(LocalSchedulePath());
     const std::vector<CalendarEvent> events =
         CollectEvents({year, year + 1, EventKinds::All()}, DayNotes().All(), &schedule);
     ReplaceFileContents(path, ToICalendar(events, std::time(nullptr)));

@@ -166,9 +166,8 @@ int RunIcs(std::span<char* const> args)
         std::optional<OfficialSchedule> schedule;
         if (kinds.Has(EventKind::Holiday)) {
             const size_t slash = notesPath.rfind('/');
-            const std::string local =
-                (slash == std::string::npos ? std::string() : notesPath.substr(0, slash + 1)) +
-                std::string(kScheduleFileName);
+            const std::string local = ScheduleFileIn(
+                slash == std::string::npos ? std::string() : notesPath.substr(0, slash + 1));
             std::optional<ScheduleFault> fault;
             schedule = OfficialSchedule::WithLocalFile(local, &fault);
             if (fault)
