@@ -31,9 +31,14 @@ std::string LunarMonthText(int lunarMonth, bool leap)
 
 void DayAnnotation::SetDate(double date)
 {
-    CurrentDate = date;
-    const CivilDate civil = DecodeDate(date);
-    if (civil.month == 0)
+    SetDate(DecodeDate(date));
+}
+
+void DayAnnotation::SetDate(const CivilDate& civil)
+{
+    Date = civil;
+    if (civil.month < 1 || civil.month > 12 || civil.day < 1 ||
+        civil.day > GregorianDaysInMonth(civil.year, civil.month))
         return;
     const int y = civil.year;
     const int m = civil.month;
@@ -78,9 +83,9 @@ void DayAnnotation::SetDate(double date)
     LunarDayName = GetLunarDayName(lunarDay);
     DayStemBranch = GetStemBranchName(GetDayCycle(y, m, d));
     Constellation = GetConstellationName(GetConstellation(m, d));
-    Festival = HolidayText(d, date);
-    LunarFestival = CnHolidayText(lunarMonth, lunarDay, date);
-    SolarTerm = SolarTermText(date);
+    Festival = HolidayText(civil);
+    LunarFestival = CnHolidayText(lunarMonth, lunarDay, civil);
+    SolarTerm = SolarTermText(civil);
 }
 
 } // namespace tarnel

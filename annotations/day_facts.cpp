@@ -51,12 +51,12 @@ std::vector<std::string> DayFactLines(int year, int month, int day,
     std::vector<std::string> lines;
     if (year < 1 || year > 2100 || !IsValidCivilDate(year, month, day))
         return lines;
-    const double serial = EncodeDate(year, month, day);
+    const CivilDate date{year, month, day};
     DayAnnotation record;
-    record.SetDate(serial);
+    record.SetDate(date);
 
     lines.push_back(std::to_string(year) + "年" + std::to_string(month) + "月" +
-                    std::to_string(day) + "日 " + kWeekdayNames[DayOfWeek(serial) - 1]);
+                    std::to_string(day) + "日 " + kWeekdayNames[DayOfWeek(date) - 1]);
 
     int lunarYear = 0, lunarMonth = 0, lunarDay = 0;
     bool leap = false;

@@ -50,7 +50,7 @@ bool MonthModel::InRange(double serial)
 void MonthModel::FillSelection(double dateTime)
 {
     const CivilDate sel = DecodeDate(dateTime);
-    Annotation.SetDate(dateTime);
+    Annotation.SetDate(sel);
 
     CnMonth = Annotation.LunarMonthName;
     CnDay = Annotation.LunarDayName;
@@ -102,7 +102,7 @@ void MonthModel::FillDays(double dateTime, const std::function<void(int row, int
 
     for (int i = w; i <= w + n - 1; ++i) {
         const int d = i - w + 1;
-        Annotation.SetDate(EncodeDate(sel.year, sel.month, d));
+        Annotation.SetDate(CivilDate{sel.year, sel.month, d});
 
         DayCell& c = Cells[i];
         c.DayText = Decimal(d);

@@ -16,6 +16,7 @@
 #include "app/ui/banners.h"
 #include "app/ui/note_marks.h"
 #include "month_view/cell_grid.h"
+#include "month_view/civil_qdate.h"
 #include "month_view/month_calendar.h"
 #include "platform/qt/download_jobs.h"
 #include "platform/qt/fonts.h"
@@ -111,9 +112,9 @@ void MainWindow::CreateComponents()
     // Minimising to the tray shows today's summary on the icon, as
     // tarnel-cal prints it, with the rest and working days the month shows.
     skinnedFrame->TrayToolTip = [this] {
-        const QDate today = QDate::currentDate();
+        const CivilDate today = CivilDateOf(QDate::currentDate());
         return QString::fromStdString(
-            DaySummary(today.year(), today.month(), today.day(), *calendar->OfficialDays()));
+            DaySummary(today.year, today.month, today.day, *calendar->OfficialDays()));
     };
     // The tray icon and the task bar show the program's icon.
     setWindowIcon(ProgramIcon());
@@ -271,12 +272,13 @@ void MainWindow::SetCalendarProperties()
     MonthCalendar* c = calendar;
     ApplyCalendarLook(*c);
     // The designed date, 22 April 2012 10:35:11.531; creation replaces it.
-    // It is set before OnChange is bound, so no note is loaded for it.
+    // It is set before selectedDateChanged is connected, so no note is loaded
+    // for it.
     c->SetDateTime(41021.44110568287);
     c->SetCnDate("四月初二");
     c->SetCnMonth("四月");
     c->SetCnDay("初二");
-    c->OnChange = [this](MonthCalendar* sender) { selectedDateChanged(sender); };
+    connect(c, &MonthCalendar::selectedDateChanged, this, &MainWindow::selectedDateChanged);
 }
 
 void MainWindow::wireParts(QObject*)
@@ -320,7 +322,7 @@ void MainWindow::wireParts(QObject*)
     });
 }
 
-void MainWindow::selectedDateChanged(MonthCalendar*)
+void MainWindow::selectedDateChanged(const QDate&)
 {
     if (returningToMemoDate_)
         return;
@@ -331,7 +333,7 @@ void MainWindow::selectedDateChanged(MonthCalendar*)
         // back there before the error is shown.
         const std::exception_ptr error = std::current_exception();
         returningToMemoDate_ = true;
-        calendar->SetDateTime(*memoDateTime_);
+        calendar->setSelectedDate(QDateOf(*memoDate_));
         returningToMemoDate_ = false;
         try {
             std::rethrow_exception(error);
@@ -348,7 +350,7 @@ namespace
 
 CivilDate SelectedDate(const MonthCalendar* calendar)
 {
-    return DecodeDate(calendar->DateTime());
+    return CivilDateOf(calendar->selectedDate());
 }
 
 } // namespace
@@ -361,7 +363,7 @@ void MainWindow::loadSelectedDayNote()
     noteEdit->setReadOnly(false);
     noteShownInPart_ = false;
     const std::string note = DayNotes().Load(date.year, date.month, date.day);
-    memoDateTime_ = calendar->DateTime();
+    memoDate_ = date;
     if (NoteFitsTheEditor(note)) {
         noteEdit->setPlainText(QString::fromStdString(note));
         return;
@@ -378,9 +380,9 @@ void MainWindow::SaveMemoIfChanged()
 {
     // The memo shows only the start of a note too long to edit here, read-only:
     // there is nothing the user typed, and saving it would cut the note.
-    if (!memoDateTime_ || noteShownInPart_)
+    if (!memoDate_ || noteShownInPart_)
         return;
-    const CivilDate date = DecodeDate(*memoDateTime_);
+    const CivilDate date = *memoDate_;
     const DayNotes notes;
     const std::string text = noteEdit->toPlainText().toStdString();
     if (text != notes.Load(date.year, date.month, date.day)) {

@@ -6,6 +6,7 @@
 // owner and the tests reach them. The window owns them all (Qt parent).
 #pragma once
 
+#include "annotations/civil_date.h"
 #include "app/frame/skin.h"
 
 #include <QWidget>
@@ -73,7 +74,7 @@ class MainWindow : public QWidget
     // the previous date is saved as saveNoteClicked would. When that save
     // fails the error is shown and the calendar returns to the memo's date,
     // the text still in the memo.
-    void selectedDateChanged(MonthCalendar* Sender);
+    void selectedDateChanged(const QDate& date);
     // Saves the memo's text as the note of the selected date. A failed write
     // throws "Unable to write to <file>": the file and the memo stay as they were.
     // A note shown only in part (too long to edit here) is never saved.
@@ -136,7 +137,7 @@ class MainWindow : public QWidget
     std::unique_ptr<NoteMarks> noteMarks_;
     // The calendar's DateTime when the memo's note was loaded; none before
     // the first load.
-    std::optional<double> memoDateTime_;
+    std::optional<CivilDate> memoDate_;
     bool returningToMemoDate_ = false;
     bool closeRefused_ = false;
     bool placed_ = false;
