@@ -29,6 +29,14 @@ std::string LunarMonthText(int lunarMonth, bool leap)
 
 } // namespace
 
+std::string LunarMonthInWords(int lunarMonth, bool leap)
+{
+    if (lunarMonth < 1 || lunarMonth > 12)
+        return {};
+    const std::string name = LunarMonthNames[static_cast<std::size_t>(lunarMonth - 1)];
+    return (leap ? "闰" : "") + name + "月";
+}
+
 void DayAnnotation::SetDate(double date)
 {
     SetDate(DecodeDate(date));
@@ -38,7 +46,7 @@ void DayAnnotation::SetDate(const CivilDate& civil)
 {
     Date = civil;
     if (civil.month < 1 || civil.month > 12 || civil.day < 1 ||
-        civil.day > GregorianDaysInMonth(civil.year, civil.month))
+        civil.day > CivilDaysInMonth(civil.year, civil.month))
         return;
     const int y = civil.year;
     const int m = civil.month;
@@ -56,6 +64,7 @@ void DayAnnotation::SetDate(const CivilDate& civil)
         FHasYearGroup = true;
         LunarYear = lunarYear;
         LunarYearText = std::to_string(lunarYear);
+        LunarYearStemBranch = GetStemBranchName(YearToCycle(lunarYear));
         Animal = GetAnimalName(GetAnimal(lunarYear));
     }
     // The sexagenary year turns at 立春, not at the lunar new year, so it is
@@ -84,7 +93,7 @@ void DayAnnotation::SetDate(const CivilDate& civil)
     DayStemBranch = GetStemBranchName(GetDayCycle(y, m, d));
     Constellation = GetConstellationName(GetConstellation(m, d));
     Festival = HolidayText(civil);
-    LunarFestival = CnHolidayText(lunarMonth, lunarDay, civil);
+    LunarFestival = CnHolidayText(lunarMonth, lunarDay, civil, leap);
     SolarTerm = SolarTermText(civil);
 }
 

@@ -5,7 +5,9 @@
 // before: the held year and month groups are reused only when the new date
 // lies in the same lunar year, and in the same lunar month including its leap
 // flag. YearStemBranch, MonthStemBranch and EraText follow the date itself
-// (its 立春-based year, its solar month, its Gregorian year). A date that names
+// (its 立春-based year, its solar month, its Gregorian year), so that between
+// 立春 and 春节 YearStemBranch names the new year and LunarYearStemBranch
+// still the old one (2026-02-16: 丙午 and 乙巳). A date that names
 // no day or that the lunar conversion refuses (after 2100, before -849)
 // changes Date only.
 #pragma once
@@ -17,6 +19,11 @@
 namespace tarnel
 {
 
+// A lunar month as a sentence names it: "正月", "冬月", "闰六月", "闰腊月".
+// (The grid's LunarMonthName drops the 月 of a leap month to keep two
+// characters: "闰六".) Empty for a month outside 1..12.
+[[nodiscard]] std::string LunarMonthInWords(int lunarMonth, bool leap);
+
 class DayAnnotation
 {
   public:
@@ -27,7 +34,8 @@ class DayAnnotation
     std::string Festival; // a festival of the Gregorian calendar (元旦, 国庆节)
     std::string LunarMonthName;
     std::string DayStemBranch;
-    std::string YearStemBranch;
+    std::string YearStemBranch;      // the year pillar, turning at 立春
+    std::string LunarYearStemBranch; // the lunar year's name, turning at 春节 (with Animal)
     std::string MonthStemBranch;
     std::string LunarFestival; // a festival of the lunar calendar (春节, 中秋节, 除夕)
     std::string LunarYearText;

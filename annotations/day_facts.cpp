@@ -20,8 +20,10 @@ constexpr std::array<const char*, 7> kWeekdayNames = {
     "星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
 // clang-format on
 
-// The clock time (UTC+8) of the solar term that falls on the date, "" when none
-// does. Each Gregorian month holds the two terms of its indices.
+// The clock time (UTC+8) of the solar term that falls on the date, to the
+// nearest minute, "" when none does; "~" follows a moment within two minutes
+// of midnight, whose day only the official table settles. Each Gregorian month
+// holds the two terms of its indices.
 std::string SolarTermTime(int year, int month, int day)
 {
     for (int index = FirstTermIndexOfMonth(month); index <= FirstTermIndexOfMonth(month) + 1;
@@ -36,8 +38,11 @@ std::string SolarTermTime(int year, int month, int day)
         } else if (minute >= 60) {
             minute = 59;
         }
+        SolarTermClock clock;
+        const bool nearMidnight = GetSolarTermClock(year, index, clock) && clock.nearMidnight;
         char text[16];
-        std::snprintf(text, sizeof text, "%02d:%02d", hour % 24, minute % 60);
+        std::snprintf(text, sizeof text, "%02d:%02d%s", hour % 24, minute % 60,
+                      nearMidnight ? "~" : "");
         return text;
     }
     return {};
@@ -61,17 +66,18 @@ std::vector<std::string> DayFactLines(int year, int month, int day,
     int lunarYear = 0, lunarMonth = 0, lunarDay = 0;
     bool leap = false;
     const bool lunar = CivilToLunar(year, month, day, lunarYear, lunarMonth, lunarDay, leap);
+    // The lunar year and the year pillar are different years between 立春
+    // and 春节, so each is named on its own line: the lunar year with its
+    // animal, the pillar as the pillar.
     if (lunar)
-        lines.push_back("农历" + record.LunarMonthName + record.LunarDayName + " " +
-                        GetStemBranchName(YearToCycle(lunarYear)) + "年");
+        lines.push_back("农历" + LunarMonthInWords(lunarMonth, leap) + record.LunarDayName + " " +
+                        GetStemBranchName(YearToCycle(lunarYear)) + record.Animal + "年");
 
-    std::string cycles = record.YearStemBranch + "年";
+    std::string pillars = "年柱" + record.YearStemBranch;
     if (!record.MonthStemBranch.empty())
-        cycles += " " + record.MonthStemBranch + "月";
-    cycles += " " + record.DayStemBranch + "日";
-    if (lunar)
-        cycles += " 属" + record.Animal;
-    lines.push_back(cycles);
+        pillars += " 月柱" + record.MonthStemBranch;
+    pillars += " 日柱" + record.DayStemBranch;
+    lines.push_back(pillars);
 
     if (!record.Constellation.empty())
         lines.push_back("星座：" + record.Constellation + "座");

@@ -12,11 +12,12 @@
 namespace tarnel
 {
 
-// The facts of a proleptic Gregorian date of the years 1..2100, in this order,
-// each line present only when the day has the fact:
+// The facts of a civil date of the years 1..2100 (Julian up to 1582-10-04,
+// Gregorian from 1582-10-15), in this order, each line present only when the
+// day has the fact:
 //   2000年2月5日 星期六
-//   农历正月初一 庚辰年            (闰 before a leap month's name)
-//   庚辰年 戊寅月 癸巳日 属龙      (year from 立春, month from each 节)
+//   农历正月初一 庚辰龙年          (the lunar year, turning at 春节; 闰六月 for a leap month)
+//   年柱庚辰 月柱戊寅 日柱癸巳      (the pillars: year from 立春, month from each 节)
 //   星座：水瓶座
 //   公历节日：… / 农历节日：…      (both when the day has both)
 //   节气：立春 20:40               (Beijing time)

@@ -14,20 +14,17 @@ namespace
 {
 
 // clang-format off
-constexpr std::array<std::string_view, 12> kLunarMonthNames = {
-    "正", "二", "三", "四", "五", "六", "七", "八", "九", "十", "冬", "腊"};
 constexpr std::array<std::string_view, 7> kWeekdayNames = {
     "星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
 // clang-format on
 
 // The festivals, solar term, official rest or working day and era text of the
 // day, each group after two blanks: "  除夕 立春", "  休（春节）",
-// "  [近、现代]中华民国  民国37年". The day record reads a proleptic Gregorian
-// day serial, so a Julian-only date (29 February 1500) gets none rather than
-// the texts of another day.
+// "  [近、现代]中华民国  民国37年". The day record reads the same civil date
+// (Julian before 15 October 1582); a dropped day of October 1582 has none.
 std::string DayTexts(int y, int m, int d, const OfficialSchedule& schedule)
 {
-    if (d < 1 || d > GregorianDaysInMonth(y, m))
+    if (d < 1 || d > CivilDaysInMonth(y, m) || IsDroppedDay(y, m, d))
         return {};
     DayAnnotation record;
     record.SetDate(CivilDate{y, m, d});
@@ -59,26 +56,17 @@ std::string DaySummary(int y, int m, int d, const OfficialSchedule& schedule)
     int lunarYear = 0, lunarMonth = 0, lunarDay = 0;
     bool leap = false;
     const bool lunar = CivilToLunar(y, m, d, lunarYear, lunarMonth, lunarDay, leap);
-    if (lunar) {
-        line += "  农历";
-        const std::string_view name = kLunarMonthNames[static_cast<std::size_t>(lunarMonth - 1)];
-        if (leap) {
-            line += "闰";
-            line += name;
-        } else {
-            line += name;
-            line += "月";
-        }
-        line += GetLunarDayName(lunarDay);
-    }
-    const std::string yearName = GetStemBranchName(GetYearCycle(y, m, d));
-    const std::string monthName = GetStemBranchName(GetMonthCycle(y, m, d));
-    line += "  " + yearName + "年";
-    if (!monthName.empty())
-        line += " " + monthName + "月";
-    line += " " + GetStemBranchName(GetDayCycle(y, m, d)) + "日";
+    // The lunar year (turning at 春节) with its animal, then the pillars
+    // (the year's turning at 立春): between the two they name different years.
     if (lunar)
-        line += "  属" + GetAnimalName(GetAnimal(lunarYear));
+        line += "  农历" + LunarMonthInWords(lunarMonth, leap) + GetLunarDayName(lunarDay) + " " +
+                GetStemBranchName(YearToCycle(lunarYear)) + GetAnimalName(GetAnimal(lunarYear)) +
+                "年";
+    const std::string monthName = GetStemBranchName(GetMonthCycle(y, m, d));
+    line += "  年柱" + GetStemBranchName(GetYearCycle(y, m, d));
+    if (!monthName.empty())
+        line += " 月柱" + monthName;
+    line += " 日柱" + GetStemBranchName(GetDayCycle(y, m, d));
     line += DayTexts(y, m, d, schedule);
     return line;
 }

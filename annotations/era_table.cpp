@@ -117,6 +117,19 @@ constexpr std::array<int, kEraTableRows> ParseStarts()
 
 constexpr std::array<int, kEraTableRows> kStarts = ParseStarts();
 
+// The years an era had run before a row that continues it: a new ruler who
+// kept his predecessor's era (天佑 of 904 under 昭宣帝 from 905), or the era of
+// 至元 (1264) under the dynastic name 元 proclaimed in 1271.
+constexpr std::array<int, kEraTableRows> ParseOffsets()
+{
+    std::array<int, kEraTableRows> offsets{};
+    for (std::size_t i = 0; i < kEraTableRows; ++i)
+        offsets[i] = DecimalOrZero(FieldView(kRows[i], ",", 3));
+    return offsets;
+}
+
+constexpr std::array<int, kEraTableRows> kOffsets = ParseOffsets();
+
 // The table spans 禹 of 夏 (-2069) to the row of 1949 that closes the last era.
 constexpr int kFirstEraYear = kStarts.front();
 constexpr int kEndEraYear = kStarts.back();
@@ -148,7 +161,8 @@ std::string EraYearText(int year)
     for (std::size_t i = 0; i + 1 < kEraTableRows; ++i) {
         if (kStarts[i] <= year && year < kStarts[i + 1]) {
             const std::string_view row = kRows[i];
-            const int number = year - kStarts[i] + 1;
+            // The era's own count of years, which goes on across the rows of one era.
+            const int number = kOffsets[i] + year - kStarts[i] + 1;
             std::string text = "[";
             text += FieldView(row, ",", 4);
             text += "]";
@@ -157,7 +171,7 @@ std::string EraYearText(int year)
             text += FieldView(row, ",", 6);
             text += " ";
             text += FieldView(row, ",", 7);
-            text += ChooseStr(year == kStarts[i], "元", std::to_string(number));
+            text += ChooseStr(number == 1, "元", std::to_string(number));
             text += "年";
             return text;
         }

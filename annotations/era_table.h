@@ -22,11 +22,12 @@ inline constexpr std::size_t kEraTableRows = 529;
 [[nodiscard]] const std::array<std::string_view, kEraTableRows>& EraTable();
 
 // "[dynasty]title personal-name era<N>年" for a year from -2069 to 1948
-// (astronomical numbering), N being "元" in the era's first year; empty for any
-// other year. A row covers the years from its own start up to the year before
-// the next row's start, and the first such row in table order wins, so the
-// year in which an era changes belongs to the new era and a row followed by
-// one with the same or an earlier start covers no year.
+// (astronomical numbering), N being the year of the era counted from its
+// first year, 元 (905 is 天佑2年: the era began in 904 and its row in 905
+// carries that year as its offset); empty for any other year. A row covers the years from its own
+// start up to the year before the next row's start, and the first such row in table order wins, so
+// the year in which an era changes belongs to the new era and a row followed by one with the same
+// or an earlier start covers no year.
 [[nodiscard]] std::string EraYearText(int year);
 
 // Field n (counting from 1) of `text` cut at each occurrence of `separator`,

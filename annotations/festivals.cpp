@@ -88,7 +88,7 @@ std::string HolidayText(const CivilDate& date)
 {
     // A day that does not exist in the month has no festival (and no weekday).
     if (date.month < 1 || date.month > 12 || date.day < 1 ||
-        date.day > GregorianDaysInMonth(date.year, date.month))
+        date.day > CivilDaysInMonth(date.year, date.month))
         return {};
     std::string result;
     for (const GregorianFestival& f : kGregorianFestivals) {
@@ -103,14 +103,16 @@ std::string HolidayText(const CivilDate& date)
     return result;
 }
 
-std::string CnHolidayText(int lunarMonth, int lunarDay, double date)
+std::string CnHolidayText(int lunarMonth, int lunarDay, double date, bool leapMonth)
 {
-    return CnHolidayText(lunarMonth, lunarDay, DecodeDate(date));
+    return CnHolidayText(lunarMonth, lunarDay, DecodeDate(date), leapMonth);
 }
 
-std::string CnHolidayText(int lunarMonth, int lunarDay, const CivilDate& date)
+std::string CnHolidayText(int lunarMonth, int lunarDay, const CivilDate& date, bool leapMonth)
 {
     if (IsFestivalLunarDay(lunarDay)) {
+        if (leapMonth)
+            return {};
         for (const LunarFestival& f : kLunarFestivals)
             if (f.month == lunarMonth && f.day == lunarDay)
                 return f.text;

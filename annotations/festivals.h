@@ -18,11 +18,14 @@ namespace tarnel
 [[nodiscard]] std::string HolidayText(int day, double date);
 [[nodiscard]] std::string HolidayText(const CivilDate& date);
 
-// Lunar festival of a date given its lunar month and day (a leap month matches
-// like the ordinary month of its number), or "除夕" for the last day of the
-// 12th lunar month, found by looking whether the next day is 正月初一.
-[[nodiscard]] std::string CnHolidayText(int lunarMonth, int lunarDay, double date);
-[[nodiscard]] std::string CnHolidayText(int lunarMonth, int lunarDay, const CivilDate& date);
+// Lunar festival of a date given its lunar month and day, or "除夕" for the
+// last day of the 12th lunar month (a leap 12th month included), found by
+// looking whether the next day is 正月初一. The festivals belong to the
+// ordinary month: the fifth day of a leap 5th month is no 端午节.
+[[nodiscard]] std::string CnHolidayText(int lunarMonth, int lunarDay, double date,
+                                        bool leapMonth = false);
+[[nodiscard]] std::string CnHolidayText(int lunarMonth, int lunarDay, const CivilDate& date,
+                                        bool leapMonth = false);
 
 // Name of the solar term whose day `date` is, else empty. Each Gregorian month
 // looks at its own two terms only (January: 小寒 and 大寒, …, December: 大雪

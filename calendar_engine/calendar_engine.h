@@ -1,4 +1,5 @@
-// The Chinese calendar engine: pure calculation, standard library only.
+// The Chinese calendar engine: pure calculation on the standard library, and
+// ERFA (the IAU's astronomy routines) for the sun's place.
 //
 // Synopsis (all in namespace tarnel):
 //   names      GetStemBranchName, GetAnimalName, GetSolarTermName,
@@ -7,8 +8,8 @@
 //   civil days GetCalendarKind, IsLeapYear, DaysInMonth, DayOfYear,
 //              GetDayNumber, GetAbsoluteDay, GetDayCycle, YearToCycle,
 //              YearToAnimal, GetAnimal, GetConstellation
-//   solar      GetSolarTermMoment, GetSolarTermDate, GetYearCycle,
-//              GetSolarMonth, GetMonthCycle
+//   solar      GetSolarTermMoment, GetSolarTermDate, GetSolarTermClock,
+//              GetYearCycle, GetSolarMonth, GetMonthCycle
 //   lunar      CivilToLunar, GetLunarDay, GetLunarMonth, GetLeapMonth,
 //              GetLeapMonthTotal, FracPart
 //
@@ -62,8 +63,10 @@ bool CycleToStemBranch(int cycle, int& stem, int& branch); // false: both -1
 //                         0 = 立春, 21 = 冬至, 22 = 小寒, 23 = 大寒
 //                         (TermNameIndex turns a term index into it).
 // A moment counts days after 00:00 of 0 January of the civil year on UTC+8.
-// Terms of 1901-2100 that the formula puts on the wrong day take their
-// official moment instead, for every use below.
+// For 1901-2100 it is the moment the sun's apparent longitude reaches the
+// term's multiple of 15° (to about a second until 2025, then as good as the
+// forecast of ΔT), kept on the official day of the term; for other years it
+// comes from the term formula, for every use below.
 [[nodiscard]] constexpr int TermNameIndex(int termIndex)
 {
     return (termIndex + 22) % 24;
@@ -74,9 +77,22 @@ bool CycleToStemBranch(int cycle, int& stem, int& branch); // false: both -1
 }
 // By term number n; the result is in extended precision.
 [[nodiscard]] long double GetSolarTermMoment(int year, int n);
-// By term index 0..23. An officially listed term reports its clock reading
-// (seconds dropped); the formula's minute is rounded and may read 60.
+// By term index 0..23. For 1901-2100 the minute is rounded (a term in the
+// last half minute of its day reads 23:59); the formula's minute is rounded,
+// not carried, and may read 60.
 bool GetSolarTermDate(int year, int index, int& month, int& day, int& hour, int& minute);
+// The same term to the second where it is known to the second.
+struct SolarTermClock {
+    int month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    // 1901-2100: hour, minute and second are the clock reading of the sun's
+    // moment rounded to the second (never carried past midnight). Otherwise
+    // second is 0 and hour and minute are as GetSolarTermDate gives them.
+    bool toTheSecond = false;
+    // Within two minutes of midnight: the forecast of ΔT cannot settle which
+    // day the term falls on, and the day shown is the official table's.
+    bool nearMidnight = false;
+};
+bool GetSolarTermClock(int year, int index, SolarTermClock& clock);
 [[nodiscard]] int GetYearCycle(int year, int month, int day); // changes on the day of 立春
 void GetSolarMonth(int year, int month, int day, int hour, int& solarYear, int& solarMonth);
 [[nodiscard]] int GetMonthCycle(int year, int month, int day); // solar month at 00:00

@@ -35,7 +35,7 @@ constexpr char kLeapMonthDigitsText[] =
     "03001090050030a0070030b0090050020a0060040c0090050030b0070040c0090050010c0070040c0080060020b00700400a"
     "090060020b007003002090060020a005004001090050030b007004001090050040c0080040c00a0060020c00700500109006"
     "0030b0070050020a0060020c008004002090060030b008004002090060030b0080040020a0060040b0080040010b0060030b"
-    "0070050010a00600400207005003080060040030700500307006004003070050030800600400307005004090060040030700"
+    "0070050030a00600400207005003080060040030700500307006004003070050030800600400307005004090060040030700"
     "500409006005002070050030a006005003070050040020600400206005003002060040030700500409006004003070050040"
     "8007005003080050040a00600500307005004002060050030800500400206005002070050040020600500307006004002070"
     "050030800600400307005004080060040a006005003080050040020700500409006004002060050030b00600500207005003"
@@ -62,9 +62,8 @@ constexpr int DigitValue(char c)
 }
 
 // Running totals, built at compile time from the digits: the number of years
-// from -849 up to y that have a leap month, plus one for every year of
-// 1200..1499, where the lunation count has to drop one month more.
-// Year 0 has a slot of its own holding the value of -1 (its digit is "0").
+// from -849 up to y that have a leap month. Year 0 has a slot of its own
+// holding the value of -1 (its digit is "0").
 struct LeapTotals {
     std::int16_t value[kLeapTableYears];
 };
@@ -74,10 +73,9 @@ constexpr LeapTotals BuildLeapTotals()
     LeapTotals totals{};
     int count = 0;
     for (int i = 0; i < kLeapTableYears; ++i) {
-        const int year = kFirstLunarYear + i;
         if (kLeapMonthDigitsText[i] != '0')
             ++count;
-        totals.value[i] = static_cast<std::int16_t>(count + (year >= 1200 && year <= 1499 ? 1 : 0));
+        totals.value[i] = static_cast<std::int16_t>(count);
     }
     return totals;
 }
@@ -85,8 +83,8 @@ constexpr LeapTotals BuildLeapTotals()
 constexpr LeapTotals kLeapTotals = BuildLeapTotals();
 static_assert(kLeapTotals.value[0] == 0); // -849
 static_assert(kLeapTotals.value[1199 + 849] == 752);
-static_assert(kLeapTotals.value[1200 + 849] == 754);
-static_assert(kLeapTotals.value[1500 + 849] == 863);
+static_assert(kLeapTotals.value[1200 + 849] == 753);
+static_assert(kLeapTotals.value[1499 + 849] == 863);
 static_assert(kLeapTotals.value[kLeapTableYears - 1] == 1084); // 2100
 
 } // namespace

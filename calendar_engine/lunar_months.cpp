@@ -233,7 +233,14 @@ int LunarMonthAt(int year, int month, int day, std::int64_t E, int L)
         return -m;
     const int leap = LeapMonthOf(year);
     if (leap == m) {
-        if ((month == 1 || month == 2) && leap != 12)
+        // In January and February the count, which already drops this year's
+        // leap month, reads the last months of the lunar year before one
+        // short: month 11 read as 10, month 12 as 11. Only those are
+        // corrected here. A leap 1st month is the month after 正月 (since the
+        // Han it begins between late February and late March): where the
+        // count meets it, it is the leap month itself, on either side of
+        // 1 March.
+        if ((month == 1 || month == 2) && leap != 12 && leap != 1)
             return m + 1;
         return -m;
     }

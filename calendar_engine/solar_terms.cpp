@@ -1,23 +1,28 @@
-// The 24 solar terms from a closed formula, and the two cycles that follow
-// the sun: the sexagenary year (from 立春) and the sexagenary month (from each
-// 节, every second term).
+// The 24 solar terms, and the two cycles that follow the sun: the sexagenary
+// year (from 立春) and the sexagenary month (from each 节, every second term).
 //
-// The formula is a fit of the sun's longitude over the civil year: a mean
-// tropical year of about 365.2423 days with a slow quadratic drift, 24 equal
-// steps of about 15.2184 days, the equation of centre (amplitude about 1.945
-// days, twice the orbit's eccentricity scaled to days, with its second
-// harmonic) and a small lunar perturbation (about 0.0018 days). A moment is a
-// count of days after 00:00 of 0 January of the civil year, on a clock eight
-// hours ahead of universal time, in the calendar in force for that year.
+// For 1901-2100 a term's moment is the sun's own (astronomical_terms.cpp). For
+// every other year it comes from a closed formula: a fit of the sun's
+// longitude over the civil year, with a mean tropical year of about 365.2423
+// days and a slow quadratic drift, 24 equal steps of about 15.2184 days, the
+// equation of centre (amplitude about 1.945 days, twice the orbit's
+// eccentricity scaled to days, with its second harmonic) and a small lunar
+// perturbation (about 0.0018 days). The historical calendar is reckoned by
+// these rules, and outside the years of measured and forecast ΔT the sun's
+// moment in universal time would be no truer. A moment is a count of days
+// after 00:00 of 0 January of the civil year, on a clock eight hours ahead of
+// universal time, in the calendar in force for that year.
 //
-// All of it runs in extended precision (x87 long double, 64-bit significand):
-// moments keep that precision through every comparison and floor, because a
-// term a few milliseconds from midnight must land on the same day every time.
+// The formula runs in extended precision (x87 long double, 64-bit
+// significand): moments keep that precision through every comparison and
+// floor, because a term a few milliseconds from midnight must land on the
+// same day every time.
 //
 // The fit is good to about 6.5 minutes on average and 24 minutes at worst, so
 // a term within that distance of midnight can fall on the wrong day; where it
-// does in 1901-2100 the official moment replaces it (official_terms.cpp), and
-// every use of a term moment below goes through TermMoment, which applies it.
+// does in 1901-2100 the official moment replaces it (official_terms.cpp). The
+// formula with those replacements gives the official day of every term of
+// 1901-2100 (TableTermMoment), and the sun's moments are kept on those days.
 #include "calendar_engine/calendar_engine.h"
 #include "calendar_engine/civil_days_p.h"
 #include "calendar_engine/solar_terms_p.h"
@@ -57,6 +62,19 @@ long double FormulaTermMoment(std::int64_t year, std::int64_t n)
 } // namespace
 
 long double TermMoment(std::int64_t year, std::int64_t n)
+{
+    // Term n of a year is term index n - 1 of it, counted on across the
+    // years: n = 25 is the next year's 小寒, n = 0 the last year's 冬至.
+    const std::int64_t running = RunningTermIndex(year, n - 1);
+    const std::int64_t termYear = running >= 0 ? running / 24 : -((23 - running) / 24);
+    if (termYear < kAstronomicalFirstYear || termYear > kAstronomicalLastYear)
+        return TableTermMoment(year, n);
+    const int index = static_cast<int>(running - 24 * termYear);
+    const double moment = AstronomicalTermOf(static_cast<int>(termYear), index).moment;
+    return static_cast<long double>(AbsoluteDay(termYear, 1, 0) - AbsoluteDay(year, 1, 0)) + moment;
+}
+
+long double TableTermMoment(std::int64_t year, std::int64_t n)
 {
     const OfficialTerm* official = FindOfficialTerm(RunningTermIndex(year, n - 1));
     if (!official)
@@ -102,22 +120,13 @@ long double GetSolarTermMoment(int year, int n)
     return detail::TermMoment(year, n);
 }
 
-bool GetSolarTermDate(int year, int index, int& month, int& day, int& hour, int& minute)
+namespace
 {
-    month = day = hour = minute = 0;
-    if (static_cast<unsigned>(index) > 23)
-        return false;
-    if (const detail::OfficialTerm* official =
-            detail::FindOfficialTerm(detail::RunningTermIndex(year, index))) {
-        // The clock reading of the official moment, as the tables print it:
-        // 00:09:30 is 00:09, and 23:59:40 stays on its own day at 23:59.
-        month = official->month;
-        day = official->day;
-        hour = official->hour;
-        minute = official->minute;
-        return true;
-    }
-    long double x = detail::TermMoment(year, index + 1);
+
+// The month and day of a moment of the civil year, and the fraction of that
+// day in x; false when the day does not fit an int.
+bool SplitMoment(int year, long double& x, int& month, int& day)
+{
     // Walk the months of the civil year. A moment past the end of November
     // stays in December: for years before about -1203 the formula puts the
     // winter solstice beyond 31 December, and the day then exceeds 31 so that
@@ -137,14 +146,75 @@ bool GetSolarTermDate(int year, int index, int& month, int& day, int& hour, int&
     if (!(whole >= INT_MIN && whole <= INT_MAX))
         return false;
     x -= whole;
-    const long double hours = 24 * x;
-    const int wholeHours = static_cast<int>(std::floor(hours));
     month = termMonth;
     day = static_cast<int>(whole);
-    hour = wholeHours;
+    return true;
+}
+
+bool IsAstronomicalYear(int year)
+{
+    return year >= detail::kAstronomicalFirstYear && year <= detail::kAstronomicalLastYear;
+}
+
+// The time of day of fraction x in whole units of unitsPerDay, rounded to
+// nearest; a moment in the last half unit of its day stays on that day, whose
+// date is settled.
+int RoundWithinDay(long double x, int unitsPerDay)
+{
+    const int units = static_cast<int>(std::rint(x * unitsPerDay));
+    return units < unitsPerDay ? units : unitsPerDay - 1;
+}
+
+} // namespace
+
+bool GetSolarTermClock(int year, int index, SolarTermClock& clock)
+{
+    clock = {};
+    if (static_cast<unsigned>(index) > 23)
+        return false;
+    if (IsAstronomicalYear(year)) {
+        const detail::AstronomicalTerm& term = detail::AstronomicalTermOf(year, index);
+        long double x = term.moment;
+        if (!SplitMoment(year, x, clock.month, clock.day))
+            return false;
+        const int seconds = RoundWithinDay(x, 86400);
+        clock.hour = seconds / 3600;
+        clock.minute = seconds / 60 % 60;
+        clock.second = seconds % 60;
+        clock.toTheSecond = true;
+        clock.nearMidnight = term.nearMidnight;
+        return true;
+    }
+    long double x = detail::TermMoment(year, index + 1);
+    if (!SplitMoment(year, x, clock.month, clock.day))
+        return false;
+    const long double hours = 24 * x;
+    clock.hour = static_cast<int>(std::floor(hours));
     // Rounded to nearest, ties to even, and not carried: 59.5 minutes or more
     // is reported as minute 60 of the same hour.
-    minute = static_cast<int>(std::rint(60 * (hours - wholeHours)));
+    clock.minute = static_cast<int>(std::rint(60 * (hours - clock.hour)));
+    return true;
+}
+
+bool GetSolarTermDate(int year, int index, int& month, int& day, int& hour, int& minute)
+{
+    month = day = hour = minute = 0;
+    if (!IsAstronomicalYear(year) || static_cast<unsigned>(index) > 23) {
+        SolarTermClock clock;
+        if (!GetSolarTermClock(year, index, clock))
+            return false;
+        month = clock.month;
+        day = clock.day;
+        hour = clock.hour;
+        minute = clock.minute;
+        return true;
+    }
+    long double x = detail::AstronomicalTermOf(year, index).moment;
+    if (!SplitMoment(year, x, month, day))
+        return false;
+    const int minutes = RoundWithinDay(x, 1440);
+    hour = minutes / 60;
+    minute = minutes % 60;
     return true;
 }
 

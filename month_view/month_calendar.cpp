@@ -188,8 +188,8 @@ void MonthCalendar::Private::ApplyDate()
     dateTextLabel->SetCaption(Q(model.DateText));
     model.ClearCells();
 
-    // A failure from here on is swallowed: the cells keep what was filled so
-    // far, and the face, the grid picture and selectedDateChanged are skipped.
+    // A failure while filling is swallowed: the cells keep what was filled
+    // so far, and the face, the grid picture and selectedDateChanged are skipped.
     try {
         model.FillDays(dateTime, [this](int row, int col) {
             settingCell = true;
@@ -199,10 +199,13 @@ void MonthCalendar::Private::ApplyDate()
         });
         q->RebuildFace();
         RepaintGrid();
-        Q_EMIT q->selectedDateChanged(q->selectedDate());
     } catch (...) {
         settingCell = false;
+        return;
     }
+    // Outside the guard: what the owner's handler throws is the owner's to
+    // report, not the control's to hide.
+    Q_EMIT q->selectedDateChanged(q->selectedDate());
 }
 
 const std::string& MonthCalendar::CnDate() const

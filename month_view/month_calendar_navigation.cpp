@@ -57,15 +57,19 @@ void MonthCalendar::Private::GridClick()
 }
 
 // Goes to year-month-day, the day pulled back to the month's last day where
-// the month is shorter; a year outside 1..9999 or a month outside 1..12 goes
-// to today instead.
+// the month is shorter (months are Julian before the reform: February 1500
+// has a 29th) and moved on to 15 October 1582 from a day the reform dropped;
+// a year outside 1..9999 or a month outside 1..12 goes to today instead.
 void MonthCalendar::Private::GoToDay(int year, int month, int day)
 {
     if (day < 1 || !IsValidCivilDate(year, month, 1)) {
         q->SetDateTime(Now());
         return;
     }
-    q->SetDateTime(EncodeDate(year, month, std::min(day, GregorianDaysInMonth(year, month))));
+    day = std::min(day, CivilDaysInMonth(year, month));
+    if (IsDroppedDay(year, month, day))
+        day = 15;
+    q->SetDateTime(EncodeDate(year, month, day));
 }
 
 // The month spin control runs 0..13: 0 and 13 step into the neighbouring
@@ -109,7 +113,7 @@ void MonthCalendar::StepMonths(int months)
 void MonthCalendar::Private::GoToMonthEdge(bool last)
 {
     const CivilDate c = DecodeDate(dateTime);
-    GoToDay(c.year, c.month, last ? GregorianDaysInMonth(c.year, c.month) : 1);
+    GoToDay(c.year, c.month, last ? CivilDaysInMonth(c.year, c.month) : 1);
 }
 
 bool MonthCalendar::Private::GridKey(const QKeyEvent& event)

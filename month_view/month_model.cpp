@@ -32,10 +32,12 @@ int IsoWeekNumber(int year, int month, int day)
 {
     // ISO 8601: weeks run Monday to Sunday and week 1 holds the year's first
     // Thursday, so a week belongs to the year of its Thursday and its number
-    // counts the Thursdays of that year up to it.
+    // counts the Thursdays of that year up to it. The standard counts its
+    // years in the Gregorian calendar, before 1582 too, so the weeks run on
+    // across the reform without a break.
     const double thursday = MondayOf(EncodeDate(year, month, day)) + 3;
-    const int isoYear = DecodeDate(thursday).year;
-    const double jan1 = EncodeDate(isoYear, 1, 1);
+    const int isoYear = DecodeGregorianDate(thursday).year;
+    const double jan1 = EncodeGregorianDate(isoYear, 1, 1);
     return int(thursday - jan1) / 7 + 1;
 }
 
@@ -61,7 +63,9 @@ void MonthModel::FillSelection(double dateTime)
 
     for (int i : {kConstellationCell, kYearCycleCell, kAnimalCell})
         Cells[i].Valid = true;
-    Cells[kYearCycleCell].DayText = Annotation.YearStemBranch;
+    // The two cells read as one name, "乙巳蛇年": the lunar year's stem-branch
+    // beside its animal, both turning at 春节 (the year pillar turns at 立春).
+    Cells[kYearCycleCell].DayText = Annotation.LunarYearStemBranch;
     Cells[kAnimalCell].DayText = Annotation.Animal + "年";
 
     if (sel.year >= 1949) {
@@ -95,13 +99,18 @@ void MonthModel::FillDays(double dateTime, const std::function<void(int row, int
     const CivilDate sel = DecodeDate(dateTime);
     const double first = EncodeDate(sel.year, sel.month, 1);
     const int w = DayOfWeek(first); // 1 = Sunday: column of day 1 in row 1
-    const int n = GregorianDaysInMonth(sel.year, sel.month);
+    const int lastDay = CivilDaysInMonth(sel.year, sel.month);
     ShownYear = sel.year;
     ShownMonth = sel.month;
     const std::uint32_t noteDays = NoteDays ? NoteDays(sel.year, sel.month) : 0;
 
-    for (int i = w; i <= w + n - 1; ++i) {
-        const int d = i - w + 1;
+    // Cell i holds the day first + (i - w): October 1582 goes from the 4th
+    // (a Thursday) straight to the 15th (the Friday after).
+    int i = w - 1;
+    for (int d = 1; d <= lastDay; ++d) {
+        if (IsDroppedDay(sel.year, sel.month, d))
+            continue;
+        ++i;
         Annotation.SetDate(CivilDate{sel.year, sel.month, d});
 
         DayCell& c = Cells[i];

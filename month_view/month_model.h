@@ -110,7 +110,8 @@ class MonthModel
     [[nodiscard]] static int CellAt(int row, int col) { return (row - 1) * 7 + col; }
 };
 
-// ISO 8601 week number (1..53) of a proleptic Gregorian date.
+// ISO 8601 week number (1..53) of a civil date (Julian before 15 October
+// 1582); the weeks are the standard's, counted in the Gregorian calendar.
 [[nodiscard]] int IsoWeekNumber(int year, int month, int day);
 
 } // namespace tarnel

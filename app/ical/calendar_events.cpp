@@ -38,11 +38,8 @@ std::string Uid(const CivilDate& date, std::string_view kind, std::string_view n
 // before a leap month's number) and the day.
 std::string LunarDateText(const DayAnnotation& record)
 {
-    std::string month = record.LunarMonthName;
-    if (month.starts_with("闰"))
-        month += "月"; // the grid's two-character form "闰四" reads "闰四月" in a sentence
-    return "农历" + GetStemBranchName(YearToCycle(record.LunarYear)) + "年" + month +
-           record.LunarDayName;
+    return "农历" + record.LunarYearStemBranch + "年" + record.LunarMonthName +
+           (record.LunarMonthName.starts_with("闰") ? "月" : "") + record.LunarDayName;
 }
 
 void AddFestivals(int fromYear, int toYear, std::vector<CalendarEvent>& out)
@@ -92,13 +89,16 @@ void AddTerms(int fromYear, int toYear, std::vector<CalendarEvent>& out)
 {
     for (int year = fromYear; year <= toYear; ++year) {
         for (int index = 0; index < 24; ++index) {
-            int month = 0, day = 0, hour = 0, minute = 0;
-            if (!GetSolarTermDate(year, index, month, day, hour, minute))
+            SolarTermClock clock;
+            if (!GetSolarTermClock(year, index, clock))
                 continue; // not within these years
-            CivilDate date{year, month, day};
-            // The formula rounds the minute without carrying it, so 59.5
-            // minutes or more arrive as minute 60 of the hour; a clock time
-            // needs the carry, which may run into the next day.
+            CivilDate date{year, clock.month, clock.day};
+            int hour = clock.hour;
+            int minute = clock.minute;
+            // The formula (outside 1901-2100) rounds the minute without
+            // carrying it, so 59.5 minutes or more arrive as minute 60 of the
+            // hour; a clock time needs the carry, which may run into the next
+            // day. The sun's moments come to the second and never need it.
             if (minute >= 60) {
                 minute -= 60;
                 if (++hour >= 24) {
@@ -112,14 +112,16 @@ void AddTerms(int fromYear, int toYear, std::vector<CalendarEvent>& out)
             e.kind = EventKind::Term;
             e.uid = Uid(date, "term", name);
             e.summary = name;
-            char beijing[64];
-            std::snprintf(beijing, sizeof beijing, "北京时间 %d年%d月%d日 %02d:%02d", date.year,
-                          date.month, date.day, hour, minute);
+            char beijing[160];
+            std::snprintf(beijing, sizeof beijing, "北京时间 %d年%d月%d日 %02d:%02d:%02d%s",
+                          date.year, date.month, date.day, hour, minute, clock.second,
+                          clock.nearMidnight ? "（距午夜不足两分钟，日期依官方历表）" : "");
             e.description = beijing;
             e.category = "节气";
             e.date = date;
             e.hour = hour;
             e.minute = minute;
+            e.second = clock.second;
             out.push_back(std::move(e));
         }
     }
@@ -179,13 +181,67 @@ void AddNotes(int fromYear, int toYear, const std::vector<DayNote>& notes,
         CalendarEvent e;
         e.kind = EventKind::Note;
         const CivilDate date{note.date.year, note.date.month, note.date.day};
+        // The identifier keeps the note's own date; the event's day is
+        // written in the Gregorian calendar, as calendar files are, so a
+        // note of 1 September 1449 (Julian) falls on 10 September 1449.
         e.uid = Uid(date, "note", {});
         e.description = CleanEventText(note.text);
         e.summary = NoteSummary(e.description);
         e.category = "记事";
-        e.date = date;
+        e.date = GregorianEquivalent(date);
         e.busy = false;
         out.push_back(std::move(e));
+    }
+}
+
+// Each occurrence of each anniversary, with its count in the summary and a
+// reminder on each of its reminder days.
+void AddAnniversaries(int fromYear, int toYear, const std::vector<Anniversary>& anniversaries,
+                      std::vector<CalendarEvent>& out)
+{
+    for (const AnniversaryOccurrence& o :
+         OccurrencesBetween(anniversaries, {fromYear, 1, 1}, {toYear, 12, 31})) {
+        const Anniversary& a = anniversaries[o.index];
+        CalendarEvent e;
+        e.kind = EventKind::Anniversary;
+        e.uid = std::to_string(o.ownYear) + "-anniversary-" + a.name + "@tarnel";
+        e.summary = OccurrenceTitle(a, o.count);
+        e.description = AnniversaryDateText(a);
+        if (a.firstYear != 0)
+            e.description += "，始于" + std::to_string(a.firstYear) + "年";
+        e.category = std::string(AnniversaryKindText(a.kind));
+        e.date = o.date;
+        e.alarmDaysBefore = a.remindDays;
+        out.push_back(std::move(e));
+    }
+}
+
+// The lunar date of every day; 初一 by the month's name (冬月, 闰四月), as a
+// calendar grid writes it.
+void AddLunarDates(int fromYear, int toYear, std::vector<CalendarEvent>& out)
+{
+    for (int year = fromYear; year <= toYear; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            const int days = GregorianDaysInMonth(year, month);
+            for (int day = 1; day <= days; ++day) {
+                int lunarYear = 0, lunarMonth = 0, lunarDay = 0;
+                bool leap = false;
+                if (!CivilToLunar(year, month, day, lunarYear, lunarMonth, lunarDay, leap))
+                    continue;
+                const CivilDate date{year, month, day};
+                CalendarEvent e;
+                e.kind = EventKind::Lunar;
+                e.uid = Uid(date, "lunar", {});
+                e.summary =
+                    lunarDay == 1 ? LunarMonthName(lunarMonth, leap) : GetLunarDayName(lunarDay);
+                // As the festivals describe their day: 农历丙午年冬月初一.
+                e.description = "农历" + GetStemBranchName(YearToCycle(lunarYear)) + "年" +
+                                LunarDateName(lunarMonth, lunarDay, leap);
+                e.category = "农历";
+                e.date = date;
+                out.push_back(std::move(e));
+            }
+        }
     }
 }
 
@@ -217,7 +273,8 @@ std::string CleanEventText(std::string_view text)
 
 std::vector<CalendarEvent> CollectEvents(const EventRequest& request,
                                          const std::vector<DayNote>& notes,
-                                         const OfficialSchedule* schedule)
+                                         const OfficialSchedule* schedule,
+                                         const std::vector<Anniversary>& anniversaries)
 {
     std::vector<CalendarEvent> events;
     const int from = request.fromYear;
@@ -238,6 +295,10 @@ std::vector<CalendarEvent> CollectEvents(const EventRequest& request,
     }
     if (request.kinds.Has(EventKind::Note))
         AddNotes(from, to, notes, events);
+    if (request.kinds.Has(EventKind::Anniversary))
+        AddAnniversaries(calendarFrom, calendarTo, anniversaries, events);
+    if (request.kinds.Has(EventKind::Lunar))
+        AddLunarDates(calendarFrom, calendarTo, events);
     // Date order, and within a day the order of EventKind; the stable sort
     // keeps a day's festivals in the order they were found (Gregorian first).
     std::stable_sort(events.begin(), events.end(),

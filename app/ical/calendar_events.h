@@ -9,11 +9,17 @@
 // export updates the events of an earlier one instead of duplicating them:
 //   20260217-festival-春节@tarnel   20261222-term-冬至@tarnel
 //   20261001-holiday@tarnel         20260301-note@tarnel
+//   20261109-lunar@tarnel           2027-anniversary-妈妈@tarnel
 // A date has at most one official day and one note, so their identifiers
 // name the date alone: a schedule that turns a 休 into a 班, or a note whose
-// first line changes, updates the event it had.
+// first line changes, updates the event it had. An anniversary's identifier
+// names the year of the occurrence in the anniversary's own calendar (its
+// lunar year for a lunar date, which may end in the next Gregorian year) and
+// the anniversary, not the date: an anniversary whose date is corrected
+// updates each year's event.
 #pragma once
 
+#include "annotations/anniversaries.h"
 #include "annotations/day_serial.h"
 #include "annotations/official_days.h"
 #include "app/notes/day_notes.h"
@@ -24,7 +30,12 @@
 namespace tarnel
 {
 
-enum class EventKind { Festival, Term, Holiday, Note };
+// Anniversary: one all-day event per occurrence of each of one's own
+// anniversaries (their recurrence is expanded here, not left to a recurrence
+// rule, which no importer reads by the lunar calendar). Lunar: one all-day
+// event per day with its lunar date, for calendars that have none; only on
+// request, never part of All().
+enum class EventKind { Festival, Term, Holiday, Note, Anniversary, Lunar };
 
 // A set of kinds, one bit per EventKind.
 class EventKinds
@@ -34,7 +45,7 @@ class EventKinds
     [[nodiscard]] static constexpr EventKinds All()
     {
         EventKinds k;
-        k.bits_ = 0xF;
+        k.bits_ = 0x1F; // every kind but the daily lunar dates
         return k;
     }
     constexpr EventKinds& Add(EventKind kind)
@@ -52,8 +63,9 @@ class EventKinds
 };
 
 // The years for which festivals and solar terms are exported: the lunar
-// conversion and the term formula serve them with the Gregorian calendar
-// throughout, and every year of them has all 24 terms on its own dates.
+// conversion serves them with the Gregorian calendar throughout, the terms
+// are the sun's moments to the second, and every year of them has all 24
+// terms on its own dates.
 inline constexpr int kFirstEventYear = 1901;
 inline constexpr int kLastEventYear = 2100;
 
@@ -62,13 +74,18 @@ struct CalendarEvent {
     std::string uid;
     std::string summary;
     std::string description; // may be empty
-    std::string category;    // 节日, 节气, 休班 or 记事
-    CivilDate date;          // the day of an all-day event; the day of the moment otherwise
+    std::string category;    // 节日, 节气, 休班, 记事, 农历 or the anniversary's kind
+    CivilDate date;          // the day of an all-day event, the day of the moment otherwise:
+                             // Gregorian, as calendar files write it
     // Timed events only (hour >= 0): the moment in Beijing time, UTC+8 all
-    // year, as the term formula gives it.
+    // year, to the second (the sun's moment of the term).
     int hour = -1;
     int minute = 0;
+    int second = 0;
     bool busy = false; // shown as busy time (a working day), else free
+    // All-day events only: a reminder at 09:00 on each of these days before
+    // the event's day (0: the day itself).
+    std::vector<int> alarmDaysBefore;
 
     [[nodiscard]] bool Timed() const { return hour >= 0; }
 };
@@ -84,11 +101,13 @@ struct EventRequest {
 // official days are given for the part of the range within
 // kFirstEventYear..kLastEventYear (official days where `schedule` has a
 // schedule for the year; the built-in schedule when null); notes for every
-// note dated inside the range. `notes` and `schedule` are only read when the
-// request asks for their kind.
-[[nodiscard]] std::vector<CalendarEvent> CollectEvents(const EventRequest& request,
-                                                       const std::vector<DayNote>& notes = {},
-                                                       const OfficialSchedule* schedule = nullptr);
+// note dated inside the range; anniversaries and lunar dates within
+// kFirstEventYear..kLastEventYear. `notes`, `schedule` and `anniversaries`
+// are only read when the request asks for their kind.
+[[nodiscard]] std::vector<CalendarEvent>
+CollectEvents(const EventRequest& request, const std::vector<DayNote>& notes = {},
+              const OfficialSchedule* schedule = nullptr,
+              const std::vector<Anniversary>& anniversaries = {});
 
 // A text as an event's summary or description may carry it: control
 // characters other than the tab and the line break are dropped (a calendar

@@ -42,9 +42,23 @@ icaltimetype MomentUtc(const CalendarEvent& e)
     t.day = e.date.day;
     t.hour = e.hour;
     t.minute = e.minute;
+    t.second = e.second;
     t.zone = icaltimezone_get_utc_timezone();
     icaltime_adjust(&t, 0, -8, 0, 0);
     return t;
+}
+
+// A reminder at 09:00, `daysBefore` days before an all-day event. The
+// trigger counts from the start of the event's day (a date, so 00:00 where
+// the reader lives): 9 hours after it, less whole days.
+icalcomponent* MorningAlarm(const CalendarEvent& e, int daysBefore)
+{
+    icalcomponent* alarm = icalcomponent_new_valarm();
+    icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+    icalcomponent_add_property(alarm, icalproperty_new_trigger(icaltriggertype_from_int(
+                                          kAlarmHour * 3600 - daysBefore * 24 * 3600)));
+    icalcomponent_add_property(alarm, icalproperty_new_description(e.summary.c_str()));
+    return alarm;
 }
 
 icalcomponent* ToVEvent(const CalendarEvent& e, icaltimetype stamp)
@@ -72,6 +86,9 @@ icalcomponent* ToVEvent(const CalendarEvent& e, icaltimetype stamp)
         icalcomponent_add_property(event, icalproperty_new_categories(e.category.c_str()));
     icalcomponent_add_property(
         event, icalproperty_new_transp(e.busy ? ICAL_TRANSP_OPAQUE : ICAL_TRANSP_TRANSPARENT));
+    if (!e.Timed())
+        for (const int daysBefore : e.alarmDaysBefore)
+            icalcomponent_add_component(event, MorningAlarm(e, daysBefore));
     return event;
 }
 

@@ -3,7 +3,7 @@
 // breaks.
 //
 // Timed events (the solar terms) are written in UTC, and their description
-// names the moment in Beijing time (UTC+8, as the term formula counts). UTC
+// names the moment in Beijing time (UTC+8, as the terms are reckoned). UTC
 // rather than the zone Asia/Shanghai: the zone component libical derives
 // from the system's zone data gets the ends of China's summer time of 1987
 // and 1988 wrong (its rule allows 14-17 September, the ends fell on the
@@ -22,6 +22,9 @@ namespace tarnel
 {
 
 inline constexpr const char* kICalendarProductId = "-//Tarnel//Tarnel 万年历//ZH";
+
+// The hour of the reminders of all-day events, on the reader's clock.
+inline constexpr int kAlarmHour = 9;
 
 // Length of a timed event (a solar term is a moment; calendars need a span).
 inline constexpr int kTermMinutes = 30;

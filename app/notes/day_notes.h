@@ -1,4 +1,4 @@
-// Day notes: one free text per Gregorian date, kept in config.ini, section
+// Day notes: one free text per civil date, kept in config.ini, section
 // "data", key "yyyymmdd" (22 April 2012 -> 20120422, 1 January of the year 10
 // -> 00100101), value the stored form (see stored_values.h) of the text's GB18030
 // bytes with CR LF line breaks -- the form the Windows program reads.
@@ -28,8 +28,12 @@ namespace tarnel
 inline constexpr std::string_view kNotesFileName = "config.ini";
 inline constexpr std::string_view kNotesSection = "data";
 
-// "yyyymmdd" of a proleptic Gregorian date of the years 1-9999; "" for
-// anything else (month 13, 30 February, year 0).
+// "yyyymmdd" of a civil date of the years 1-9999 as the calendar shows it
+// (Julian before 15 October 1582, see civil_date.h); "" for anything else
+// (month 13, 30 February, year 0, 10 October 1582). A key is the date it
+// names, never rewritten: a note keeps the key it was stored under, and a key
+// of a day the reform dropped (15821005..15821014) stays in the file but
+// names no day.
 [[nodiscard]] std::string NoteKey(int year, int month, int day);
 // The date of a key "yyyymmdd" (exactly eight digits naming a valid date).
 [[nodiscard]] std::optional<CivilDate> ParseNoteKey(std::string_view key);

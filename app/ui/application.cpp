@@ -7,6 +7,8 @@
 #include <QIcon>
 #include <QMessageBox>
 
+#include <map>
+
 // The icon lives in this static library's resources, which are linked in
 // only when referenced.
 static void InitAppResources()
@@ -102,6 +104,47 @@ void SetErrorPresenter(ErrorPresenter presenter)
 void ShowException(const std::exception& error)
 {
     Present(error.what());
+}
+
+namespace
+{
+
+// The message last shown for each source of repeating failures.
+std::map<std::string, std::string, std::less<>>& ShownErrors()
+{
+    static std::map<std::string, std::string, std::less<>> shown;
+    return shown;
+}
+
+std::string CurrentMessage()
+{
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
+} // namespace
+
+void ShowCurrentExceptionOnce(std::string_view source)
+{
+    const std::string message = CurrentMessage();
+    auto& shown = ShownErrors();
+    const auto it = shown.find(source);
+    if (it != shown.end() && it->second == message)
+        return;
+    shown.insert_or_assign(std::string(source), message);
+    Present(message);
+}
+
+void ForgetShownError(std::string_view source)
+{
+    auto& shown = ShownErrors();
+    if (const auto it = shown.find(source); it != shown.end())
+        shown.erase(it);
 }
 
 void ShowCurrentException()

@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace tarnel
@@ -42,6 +43,12 @@ using ErrorPresenter = std::function<void(const QString& caption, const QString&
 void SetErrorPresenter(ErrorPresenter presenter); // empty: the message box
 void ShowException(const std::exception& error);
 void ShowCurrentException(); // inside a catch block: shows whatever was thrown
+// For failures that come back on their own (a file watcher's reload, the
+// same file read at start): shows what was thrown unless it is the message
+// last shown for this source, so the user hears of each failure once, not
+// at every change. ForgetShownError(source) once the source works again.
+void ShowCurrentExceptionOnce(std::string_view source);
+void ForgetShownError(std::string_view source);
 
 // Runs a handler and shows anything it throws: how the window's buttons and
 // show handler reach the default error handler without unwinding through Qt.

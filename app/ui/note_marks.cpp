@@ -18,7 +18,10 @@ NoteMarks::NoteMarks(std::string file, QObject* parent) : QObject(parent), file_
         } catch (...) {
             if (OnReadError)
                 OnReadError();
+            return;
         }
+        if (OnFileReloaded)
+            OnFileReloaded();
     });
     // The file is replaced by a rename, which ends the watch on the old file:
     // the path is watched again after every change. The folder is watched

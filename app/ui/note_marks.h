@@ -32,7 +32,10 @@ class NoteMarks : public QObject
 
     // After every change of the index.
     std::function<void()> OnChange;
-    // A file change that cannot be read (reported by the owner).
+    // After the file, changed on disk, was read again (not after Saved).
+    std::function<void()> OnFileReloaded;
+    // A file change that cannot be read, called while the error is being
+    // handled (the owner reports it).
     std::function<void()> OnReadError;
 
   private:

@@ -4,6 +4,7 @@
 // Run: build-*/bench/engine/engine_bench  (each figure is time per date, or
 // per year for the solar terms).
 #include "calendar_engine/calendar_engine.h"
+#include "calendar_engine/solar_terms_p.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,6 +110,54 @@ void BM_GetSolarTermDate_AllTermsOfAYear(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GetSolarTermDate_AllTermsOfAYear);
+
+// The sun's 24 moments of a year of 1901-2100 computed afresh, as the first
+// request for any term of that year does before the engine keeps them (the
+// year's own cache is bypassed here, so every iteration pays the full cost).
+void BM_SolarTermMoments_ComputeAYear(benchmark::State& state)
+{
+    int year = 1901;
+    for (auto _ : state) {
+        for (int index = 0; index < 24; ++index)
+            benchmark::DoNotOptimize(tarnel::detail::ComputedTermMoment(year, index));
+        if (++year > 2100)
+            year = 1901;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SolarTermMoments_ComputeAYear)->Unit(benchmark::kMillisecond);
+
+// All 4,800 moments of 1901-2100 computed afresh, the work of `tarnel-cal
+// terms` for every one of those years.
+void BM_SolarTermMoments_Compute1901To2100(benchmark::State& state)
+{
+    for (auto _ : state)
+        for (int year = 1901; year <= 2100; ++year)
+            for (int index = 0; index < 24; ++index)
+                benchmark::DoNotOptimize(tarnel::detail::ComputedTermMoment(year, index));
+}
+BENCHMARK(BM_SolarTermMoments_Compute1901To2100)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A year's 24 terms to the second once the engine keeps them.
+void BM_GetSolarTermClock_AllTermsOfAKnownYear(benchmark::State& state)
+{
+    int year = 1901;
+    for (int y = 1901; y <= 2100; ++y) {
+        tarnel::SolarTermClock clock;
+        (void)tarnel::GetSolarTermClock(y, 0, clock);
+    }
+    for (auto _ : state) {
+        for (int index = 0; index < 24; ++index) {
+            tarnel::SolarTermClock clock;
+            benchmark::DoNotOptimize(tarnel::GetSolarTermClock(year, index, clock));
+            benchmark::DoNotOptimize(clock.hour + clock.minute + clock.second);
+        }
+        if (++year > 2100)
+            year = 1901;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GetSolarTermClock_AllTermsOfAKnownYear);
 
 // What a month view asks for each shown day besides the lunar date.
 void BM_YearMonthDayCycles_Sequential1901To2100(benchmark::State& state)

@@ -17,8 +17,9 @@ namespace
 // LunarMonthName LunarDayName Constellation Holiday CnHoliday SolarTerm EraText
 std::string AppendTexts(int y, int m, int d, std::string& out)
 {
-    // A day serial names real days only: 2023 2 30 would silently become 2 March.
-    if (d < 1 || d > GregorianDaysInMonth(y, m))
+    // A day serial names real days only: 2023 2 30 would silently become 2
+    // March, and 1582 10 10 (dropped by the reform) 20 October.
+    if (d < 1 || d > CivilDaysInMonth(y, m) || IsDroppedDay(y, m, d))
         return std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d) +
                " is not a date";
     DayAnnotation record;
@@ -47,13 +48,15 @@ int RunAnnotate(std::span<char* const> args)
 
 const bool registered = RegisterCommand(
     {"annotate", "annotate  < lines of Y M D",
-     "For each line \"Y M D\" (a proleptic Gregorian date) prints the texts of the day\n"
-     "record at midnight of that date, tab-separated:\n"
+     "For each line \"Y M D\" (a civil date: Julian up to 1582-10-04, Gregorian from\n"
+     "1582-10-15; years astronomical, 1 BC = 0) prints the texts of the day record at\n"
+     "midnight of that date, tab-separated (YearStemBranch turns at 立春, the lunar\n"
+     "year and its Animal at 春节):\n"
      "y m d LunarYearText YearStemBranch MonthStemBranch DayStemBranch Animal\n"
      "LunarMonthName LunarDayName Constellation Holiday CnHoliday SolarTerm EraText\n"
      "(empty fields empty; all empty for years the lunar calendar does not cover).\n"
-     "A line that is not three integers, or names no date (2023 2 30), is reported\n"
-     "with its number on standard error and skipped; the exit status is then 2.",
+     "A line that is not three integers, or names no date (2023 2 30, 1582 10 10), is\n"
+     "reported with its number on standard error and skipped; the exit status is then 2.",
      RunAnnotate});
 
 } // namespace

@@ -76,10 +76,12 @@ const bool registered = RegisterCommand({
     "day Y M D [--file PATH]",
     "Everything known of one day, one fact a line: the date and weekday, the lunar\n"
     "date and year name, the stem-branch names and animal, the western sign, the\n"
-    "festivals, the solar term with its time (UTC+8), 休 or 班 with its holiday,\n"
-    "the era text before 1949, the almanac's 宜 and 忌 and its 三伏 or 数九 day, and\n"
-    "the first line of the day's note (from the window's config.ini, or PATH). The\n"
-    "window's tooltip over a day shows the same; tarnel-cal almanac the whole almanac.",
+    "festivals, the solar term with its time (UTC+8, to the nearest minute; a\n"
+    "trailing ~ marks one within two minutes of midnight, see terms), 休 or 班 with\n"
+    "its holiday, the era text before 1949, the almanac's 宜 and 忌 and its 三伏 or\n"
+    "数九 day, and the first line of the day's note (from the window's config.ini,\n"
+    "or PATH). The window's tooltip over a day shows the same; tarnel-cal almanac\n"
+    "the whole almanac.",
     RunDay,
 });
 

@@ -5,6 +5,7 @@
 #include "command.h"
 #include "data_folder.h"
 
+#include "app/anniversaries/anniversary_store.h"
 #include "app/ical/calendar_events.h"
 #include "app/ical/ical_writer.h"
 #include "app/notes/day_notes.h"
@@ -42,7 +43,7 @@ std::optional<int> ParseYear(std::string_view text)
     return year;
 }
 
-// "festivals,terms,holidays,notes": a comma-separated list of kinds, each at least once.
+// "festivals,terms,holidays,notes,anniversaries,lunar": a comma-separated list of kinds.
 std::optional<EventKinds> ParseKinds(std::string_view list, std::string& bad)
 {
     EventKinds kinds;
@@ -57,6 +58,10 @@ std::optional<EventKinds> ParseKinds(std::string_view list, std::string& bad)
             kinds.Add(EventKind::Holiday);
         else if (word == "notes")
             kinds.Add(EventKind::Note);
+        else if (word == "anniversaries")
+            kinds.Add(EventKind::Anniversary);
+        else if (word == "lunar")
+            kinds.Add(EventKind::Lunar);
         else {
             bad = std::string(word);
             return std::nullopt;
@@ -117,7 +122,9 @@ int RunIcs(std::span<char* const> args)
             const std::optional<EventKinds> parsed =
                 hasValue ? ParseKinds(value, bad) : std::nullopt;
             if (!parsed)
-                return UsageError("--only takes festivals,terms,holidays,notes; not '" + bad + "'");
+                return UsageError(
+                    "--only takes festivals,terms,holidays,notes,anniversaries,lunar; not '" + bad +
+                    "'");
             kinds = *parsed;
         } else if (option("-o") || option("--output")) {
             if (!hasValue || value.empty())
@@ -139,11 +146,15 @@ int RunIcs(std::span<char* const> args)
     const bool toGiven = to.has_value();
     if (!to)
         to = *from + 1;
+    // Anniversaries named in --only (alone or with others), not merely
+    // part of the default export.
+    const bool onlyAnniversaries = kinds != EventKinds::All() && kinds.Has(EventKind::Anniversary);
     if (*from > *to)
         return UsageError("--from " + std::to_string(*from) + " comes after --to " +
                           std::to_string(*to));
     const bool calendarFacts = kinds.Has(EventKind::Festival) || kinds.Has(EventKind::Term) ||
-                               kinds.Has(EventKind::Holiday);
+                               kinds.Has(EventKind::Holiday) || kinds.Has(EventKind::Anniversary) ||
+                               kinds.Has(EventKind::Lunar);
     if (calendarFacts && (*from < kFirstEventYear || *to > kLastEventYear)) {
         // A default --to one year past the end is only trimmed.
         if (!toGiven && *to == kLastEventYear + 1 && *from >= kFirstEventYear &&
@@ -152,7 +163,9 @@ int RunIcs(std::span<char* const> args)
         else
             return UsageError("festivals, solar terms and official days cover the years " +
                               std::to_string(kFirstEventYear) + "-" +
-                              std::to_string(kLastEventYear) + " (use --only notes for others)");
+                              std::to_string(kLastEventYear) +
+                              ", and so do anniversaries and lunar dates (use --only notes for "
+                              "others)");
     }
 
     try {
@@ -163,19 +176,35 @@ int RunIcs(std::span<char* const> args)
         std::vector<DayNote> notes;
         if (kinds.Has(EventKind::Note))
             notes = DayNotes(notesPath).All();
+        const size_t slash = notesPath.rfind('/');
+        const std::string folder =
+            slash == std::string::npos ? std::string() : notesPath.substr(0, slash + 1);
         std::optional<OfficialSchedule> schedule;
         if (kinds.Has(EventKind::Holiday)) {
-            const size_t slash = notesPath.rfind('/');
-            const std::string local = ScheduleFileIn(
-                slash == std::string::npos ? std::string() : notesPath.substr(0, slash + 1));
+            const std::string local = ScheduleFileIn(folder);
             std::optional<ScheduleFault> fault;
             schedule = OfficialSchedule::WithLocalFile(local, &fault);
             if (fault)
                 std::fprintf(stderr, "tarnel-cal ics: ignoring %s: %s\n", local.c_str(),
                              fault->Message().c_str());
         }
-        const std::vector<CalendarEvent> events =
-            CollectEvents({*from, *to, kinds}, notes, schedule ? &*schedule : nullptr);
+        std::vector<Anniversary> anniversaries;
+        if (kinds.Has(EventKind::Anniversary)) {
+            const std::string path = AnniversaryFilePath(folder.empty() ? "." : folder);
+            AnniversaryFile file = ReadAnniversaryFile(path);
+            if (!file.parse.ok()) {
+                // Asked for by name, a faulty file is an error; as part of
+                // the whole export it is left out with a word.
+                std::fprintf(stderr, "tarnel-cal ics: %s %s: %s\n",
+                             onlyAnniversaries ? "cannot read" : "ignoring", path.c_str(),
+                             file.parse.fault->Message().c_str());
+                if (onlyAnniversaries)
+                    return 1;
+            }
+            anniversaries = std::move(file.parse.anniversaries);
+        }
+        const std::vector<CalendarEvent> events = CollectEvents(
+            {*from, *to, kinds}, notes, schedule ? &*schedule : nullptr, anniversaries);
         const std::string text = ToICalendar(events, std::time(nullptr));
         if (!output || *output == "-") {
             if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
@@ -200,12 +229,15 @@ const bool registered = RegisterCommand({
     "subscribe to: festivals (all-day, the lunar date as description), the 24\n"
     "solar terms (30-minute events at their moment, in UTC, described in Beijing\n"
     "time), official rest and working days (all-day \"休 · 春节\" free, \"班 · 国庆节\"\n"
-    "busy, as `holidays` lists them) and the day notes (all-day; summary the first\n"
-    "line). Years: --from and --to, both included (default this year and the\n"
-    "next); festivals, terms and official days exist for 1901-2100. KINDS: a\n"
-    "comma-separated list of festivals,terms,holidays,notes (default all).\n"
-    "-o FILE replaces FILE in one step (default standard output). Notes and the\n"
-    "local holidays.csv come from the folder `notes` uses (--file or\n"
+    "busy, as `holidays` lists them), the day notes (all-day; summary the first\n"
+    "line) and the anniversaries (all-day, one per occurrence, \"妈妈 60 岁生日\", with\n"
+    "a reminder at 09:00 on each reminder day). Years: --from and --to, both\n"
+    "included (default this year and the next); all but notes exist for 1901-2100.\n"
+    "KINDS: a comma-separated list of festivals,terms,holidays,notes,anniversaries\n"
+    "(default all of them) and lunar: the lunar date of every day as an all-day\n"
+    "event (初一 as the month's name, 冬月), only when asked for.\n"
+    "-o FILE replaces FILE in one step (default standard output). Notes, the\n"
+    "local holidays.csv and anniversaries.csv come from the folder `notes` uses (--file or\n"
     "TARNEL_DATA_DIR as there). UIDs follow the date and the fact, so a new\n"
     "export updates an old import instead of doubling it.",
     RunIcs,

@@ -28,8 +28,8 @@ int RunMonth(std::span<char* const> args)
         std::fprintf(stderr, "tarnel-cal month: expected three numbers: YEAR MONTH DAY\n");
         return 2;
     }
-    if (y < tarnel::MonthModel::kMinYear || y > tarnel::MonthModel::kMaxYear || m < 1 || m > 12 ||
-        d < 1 || d > tarnel::GregorianDaysInMonth(y, m)) {
+    if (y < tarnel::MonthModel::kMinYear || y > tarnel::MonthModel::kMaxYear ||
+        !tarnel::IsValidCivilDate(y, m, d)) {
         std::fprintf(stderr, "tarnel-cal month: %d-%d-%d is not a date of the years 1 to 2100\n", y,
                      m, d);
         return 1;
@@ -57,7 +57,8 @@ int RunMonth(std::span<char* const> args)
 const bool registered = RegisterCommand({
     "month",
     "month Y M D",
-    "What the month view shows for midnight of that date, with its initial colours:\n"
+    "What the month view shows for midnight of that date (Julian up to 1582-10-04,\n"
+    "Gregorian from 1582-10-15), with its initial colours:\n"
     "a line date<TAB>text under the grid, a line cn<TAB>lunar date, one line per\n"
     "valid cell: cell i day lunar-month lunar-day lunar-line day-colour lunar-colour\n"
     "(colours as decimal 0x00BBGGRR), then six lines week r number.",

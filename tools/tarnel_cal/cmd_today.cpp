@@ -54,9 +54,9 @@ int RunToday(std::span<char* const>)
 const bool registered = RegisterCommand({
     "",
     "",
-    "With no arguments: today's date, its weekday and lunar date, the stem-branch\n"
-    "names of its year (from 立春), month (from each 节) and day, and the animal of\n"
-    "the lunar year, then its festivals, solar term, 休 or 班 with its holiday when\n"
+    "With no arguments: today's date, its weekday, its lunar date with the lunar\n"
+    "year's name and animal (turning at 春节), its pillars 年柱 (turning at 立春),\n"
+    "月柱 (at each 节) and 日柱, then its festivals, solar term, 休 or 班 with its holiday when\n"
     "it is an official rest day or make-up working day (see holidays) and, before\n"
     "1949, its era year, on one line. TARNEL_TODAY=Y-M-D in the environment stands\n"
     "in for today.",

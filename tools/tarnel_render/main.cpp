@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     int y = 0, m = 0, d = 0;
     if (!ToInt(argv[2], y) || !ToInt(argv[3], m) || !ToInt(argv[4], d))
         return Usage();
-    if (y < 1 || y > 2100 || m < 1 || m > 12 || d < 1 || d > tarnel::GregorianDaysInMonth(y, m)) {
+    if (y < 1 || y > 2100 || !tarnel::IsValidCivilDate(y, m, d)) {
         std::fprintf(stderr, "tarnel-render: %d-%d-%d is not a date of the years 1 to 2100\n", y, m,
                      d);
         return 1;

@@ -25,6 +25,7 @@ std::vector<std::pair<std::string, std::string>> Fields(const DayAnnotation& c)
         {"LunarMonth", std::to_string(c.LunarMonth)},
         {"LunarYearText", c.LunarYearText},
         {"YearStemBranch", c.YearStemBranch},
+        {"LunarYearStemBranch", c.LunarYearStemBranch},
         {"MonthStemBranch", c.MonthStemBranch},
         {"DayStemBranch", c.DayStemBranch},
         {"Animal", c.Animal},
@@ -141,19 +142,28 @@ TEST(DayAnnotation, HoldsEveryKindOfFestivalOfOneDate)
     EXPECT_EQ(eve.SolarTerm, "立春");
 }
 
-// A leap month keeps the festivals of its number: 端午节 on 5-5 of the leap
-// 5th month of 2009 as on 5-5 of the ordinary one.
-TEST(DayAnnotation, ALeapMonthHasTheFestivalsOfItsNumber)
+// 端午节 belongs to 5-5 of the ordinary 5th month of 2009, not to 5-5 of the
+// leap 5th month after it.
+TEST(DayAnnotation, ALeapMonthDoesNotRepeatTheFestivalsOfItsNumber)
 {
-    std::vector<bool> leapFlags;
+    std::vector<std::string> fifthDays;
     for (double date = EncodeDate(2009, 5, 1); date <= EncodeDate(2009, 7, 31); date += 1) {
         const DayAnnotation r = Fresh(date);
-        if (r.LunarMonth == 5 && r.LunarDayName == "初五") {
-            EXPECT_EQ(r.LunarFestival, "端午节") << r.LunarMonthName;
-            leapFlags.push_back(r.LunarMonthName == "闰五");
-        }
+        if (r.LunarMonth == 5 && r.LunarDayName == "初五")
+            fifthDays.push_back(r.LunarMonthName + ":" + r.LunarFestival);
     }
-    EXPECT_EQ(leapFlags, (std::vector<bool>{false, true}));
+    EXPECT_EQ(fifthDays, (std::vector<std::string>{"五月:端午节", "闰五:"}));
+}
+
+// A month named in a sentence keeps its 月 when it is a leap month.
+TEST(DayAnnotation, LunarMonthInWords)
+{
+    EXPECT_EQ(LunarMonthInWords(1, false), "正月");
+    EXPECT_EQ(LunarMonthInWords(6, true), "闰六月");
+    EXPECT_EQ(LunarMonthInWords(11, false), "冬月");
+    EXPECT_EQ(LunarMonthInWords(12, true), "闰腊月");
+    EXPECT_EQ(LunarMonthInWords(0, false), "");
+    EXPECT_EQ(LunarMonthInWords(13, true), "");
 }
 
 // The era text names the Gregorian year of the date, so it ends on 1 January
@@ -195,8 +205,13 @@ TEST(DayAnnotation, DaysOfOneLunarMonthShareTheGroupTexts)
     EXPECT_EQ(r.YearStemBranch, "己卯");
     r.SetDate(EncodeDate(2000, 2, 4));
     EXPECT_EQ(r.YearStemBranch, "庚辰");
+    // The lunar year keeps its name and animal until 春节.
     EXPECT_EQ(r.LunarYearText, "1999");
+    EXPECT_EQ(r.LunarYearStemBranch, "己卯");
     EXPECT_EQ(r.Animal, "兔");
+    r.SetDate(EncodeDate(2000, 2, 5));
+    EXPECT_EQ(r.LunarYearStemBranch, "庚辰");
+    EXPECT_EQ(r.Animal, "龙");
 }
 
 // The first day of a leap month right after a day of the ordinary month of

@@ -12,7 +12,9 @@ namespace tarnel
 namespace
 {
 
-// Years use astronomical numbering (1 BC = 0, 2 BC = -1).
+// Years use astronomical numbering (1 BC = 0, 2 BC = -1). The era years follow
+// the standard era tables (e.g. 《中国历史纪年表》): an era's years run on
+// when a new ruler keeps it.
 struct EraCase {
     int year;
     const char* text;
@@ -34,11 +36,17 @@ const EraCase kEraCases[] = {
     {587,   "[隋]文帝 杨坚 开皇7年",                      "祯明 (587) covers no year; 开皇 counts from 581"},
     {600,   "[隋]文帝 杨坚 开皇20年",                     ""},
     {601,   "[隋]文帝 杨坚 仁寿元年",                     ""},
-    {905,   "[唐]昭宣帝 李祝 天佑元年",                   "the offset field is not added"},
+    {904,   "[唐]昭宗 李晔 天佑元年",                     ""},
+    {905,   "[唐]昭宣帝 李祝 天佑2年",                    "a new ruler keeps the era: offset 1"},
+    {906,   "[唐]昭宣帝 李祝 天佑3年",                    ""},
+    {913,   "[五代/梁]末帝 朱友贞 乾化3年",               "乾化 began 911"},
+    {942,   "[五代/晋]出帝 石重贵 天福7年",               "天福 began 936"},
+    {947,   "[五代/汉]高祖 刘知远 天福12年",              "后汉 kept 后晋's 天福"},
+    {959,   "[五代/周]恭帝 郭宗训 显德6年",               "显德 began 954"},
     {1271,  "[南宋]度宗 赵禥 咸淳7年",                    "元 starts 1271 but comes after the 南宋 rows"},
     {1277,  "[南宋]端宗 赵(上“日”下“正”) 景炎2年",        "name spelt out in words"},
-    {1278,  "[元]世祖 孛儿只斤·忽必烈 至元8年",            "祥兴 (1278) covers no year; 至元 counts from 1271"},
-    {1294,  "[元]世祖 孛儿只斤·忽必烈 至元24年",           ""},
+    {1278,  "[元]世祖 孛儿只斤·忽必烈 至元15年",           "祥兴 (1278) covers no year; 至元 began 1264"},
+    {1294,  "[元]世祖 孛儿只斤·忽必烈 至元31年",           ""},
     {1644,  "[清]世祖 爱新觉罗福临 顺治元年",              ""},
     {1909,  "[清] 爱新觉罗溥仪 宣统元年",                 "empty title"},
     {1910,  "[清] 爱新觉罗溥仪 宣统2年",                  ""},
@@ -85,8 +93,9 @@ bool SplitEraNumber(const std::string& text, std::string& prefix, int& number)
 }
 
 // Every year of the table's span gets a text; an era's years count up by one
-// from 元年, and a new era starts at 元年 except where rows out of order let an
-// era begun earlier take over (587 and 1278). Rows of the northern dynasties
+// from 元年, and a new row starts at 元年 except where it continues an era
+// begun earlier: under a new ruler (905, 913, 942, 947, 959) or where rows out
+// of order let an era begun earlier take over (587 and 1278). Rows of the northern dynasties
 // and of 后梁 repeat years that earlier rows cover, so they never show.
 TEST(EraYearText, EveryYearOfTheSpanCountsOnWithinItsEra)
 {
@@ -109,7 +118,7 @@ TEST(EraYearText, EveryYearOfTheSpanCountsOnWithinItsEra)
         previousPrefix = prefix;
         previousNumber = number;
     }
-    EXPECT_EQ(lateStarts, (std::set<int>{587, 1278}));
+    EXPECT_EQ(lateStarts, (std::set<int>{587, 905, 913, 942, 947, 959, 1278}));
 }
 
 TEST(EraTable, RowsQuotedInFullAreExact)

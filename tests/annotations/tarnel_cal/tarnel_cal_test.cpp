@@ -52,20 +52,45 @@ TEST(TarnelCalSummary, NamesFestivalsSolarTermAndEraOfTheDay)
         const char* ending;
     };
     // clang-format off
-    for (const Case c : {Case{"2000-02-04", "属兔  除夕 立春\n"},
-                         Case{"2020-10-01", "属鼠  中秋节 国庆节  休（国庆节、中秋节）\n"},
-                         Case{"2026-02-14", "属蛇  情人节  班（春节）\n"},
-                         Case{"2020-01-31", "属鼠  休（春节）\n"},
-                         Case{"1948-12-31", "属鼠  [近、现代]中华民国  民国37年\n"},
-                         Case{"1911-01-01", "属狗  元旦节  [清] 爱新觉罗溥仪 宣统3年\n"},
-                         Case{"1912-01-01", "属猪  元旦节  [近、现代]中华民国  民国元年\n"},
-                         Case{"2024-03-15", "甲辰年 丁卯月 戊寅日  属龙\n"}}) {
+    for (const Case c : {Case{"2000-02-04", "日柱壬辰  除夕 立春\n"},
+                         Case{"2020-10-01", "日柱丁丑  中秋节 国庆节  休（国庆节、中秋节）\n"},
+                         Case{"2026-02-14", "日柱己未  情人节  班（春节）\n"},
+                         Case{"2020-01-31", "日柱癸酉  休（春节）\n"},
+                         Case{"1948-12-31", "日柱庚寅  [近、现代]中华民国  民国37年\n"},
+                         Case{"1911-01-01", "日柱辛未  元旦节  [清] 爱新觉罗溥仪 宣统3年\n"},
+                         Case{"1912-01-01", "日柱丙子  元旦节  [近、现代]中华民国  民国元年\n"},
+                         Case{"2024-03-15", "农历二月初六 甲辰龙年  年柱甲辰 月柱丁卯 日柱戊寅\n"}}) {
         // clang-format on
         SCOPED_TRACE(c.today);
         const ToolRun run =
             RunTarnelCal({}, "", {{"TARNEL_DATA_DIR", empty.Folder()}, {"TARNEL_TODAY", c.today}});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(run.out.ends_with(c.ending)) << run.out;
+    }
+}
+
+// Between 立春 and 春节 the lunar year and the year pillar are different
+// years; before the reform the date is Julian, with its own weekday.
+TEST(TarnelCalSummary, NamesTheLunarYearAndThePillarsApart)
+{
+    const tarnel::testing::TempFolder empty;
+    struct Case {
+        const char* today;
+        const char* line;
+    };
+    // clang-format off
+    for (const Case c : {
+             Case{"2026-02-16", "2026年2月16日 星期一  农历腊月廿九 乙巳蛇年  年柱丙午 月柱庚寅 日柱辛酉  "
+                                "除夕  休（春节）\n"},
+             Case{"1449-09-01", "1449年9月1日 星期一  农历八月十五 己巳蛇年  年柱己巳 月柱癸酉 日柱壬戌  "
+                                "中秋节  [明]英宗 朱祁镇 正统14年\n"},
+             Case{"2020-05-23", "2020年5月23日 星期六  农历闰四月初一 庚子鼠年  年柱庚子 月柱辛巳 日柱丙寅\n"}}) {
+        // clang-format on
+        SCOPED_TRACE(c.today);
+        const ToolRun run =
+            RunTarnelCal({}, "", {{"TARNEL_DATA_DIR", empty.Folder()}, {"TARNEL_TODAY", c.today}});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.line);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/core/download.h"
 #include "platform/qt/url_open.h"
 #include "tests/app/banners/banner_test_support.h"
+#include "tests/app/window/window_parts.h"
 #include "tests/platform/download/loopback_server.h"
 #include "tests/platform/picture/test_pictures.h"
 
@@ -133,11 +134,13 @@ class WindowBannersTest : public QObject
         PublishSite(base, GoodJpeg());
         MainWindow window;
         ShowAndSettle(window);
-        QVERIFY(Near(PixelAt(window.topBanner, 2, 2), kRed));
-        QVERIFY(window.noteBanner->GetPicture()->IsAnimated());
-        QCOMPARE(ClickOpens(window.topBanner), std::string("http://127.0.0.1/one"));
-        QCOMPARE(ClickOpens(window.noteBanner), std::string("http://127.0.0.1/two"));
-        const tarnel::Picture* first = window.topBanner->GetPicture();
+        QVERIFY(Near(PixelAt(tarnel::testing::TopBanner(window), 2, 2), kRed));
+        QVERIFY(tarnel::testing::NoteBanner(window)->GetPicture()->IsAnimated());
+        QCOMPARE(ClickOpens(tarnel::testing::TopBanner(window)),
+                 std::string("http://127.0.0.1/one"));
+        QCOMPARE(ClickOpens(tarnel::testing::NoteBanner(window)),
+                 std::string("http://127.0.0.1/two"));
+        const tarnel::Picture* first = tarnel::testing::TopBanner(window)->GetPicture();
         QCOMPARE(Requests(site, "kelvo.rar"), 1);
         QCOMPARE(Requests(site, "top.jpg"), 1);
 
@@ -147,7 +150,7 @@ class WindowBannersTest : public QObject
         QCOMPARE(Requests(site, "kelvo.rar"), 2);
         QCOMPARE(Requests(site, "top.jpg"), 1);
         QCOMPARE(Requests(site, "memo.gif"), 1);
-        QCOMPARE(window.topBanner->GetPicture(), first);
+        QCOMPARE(tarnel::testing::TopBanner(window)->GetPicture(), first);
         QVERIFY(errors_.empty());
     }
 
@@ -161,7 +164,7 @@ class WindowBannersTest : public QObject
         QCOMPARE(errors_.size(), size_t{1});
         QVERIFY2(errors_.front().contains("Unknown picture file extension (.png)"),
                  qPrintable(errors_.front()));
-        QCOMPARE(window.noteBanner->URL(), std::string("http://127.0.0.1/two"));
+        QCOMPARE(tarnel::testing::NoteBanner(window)->URL(), std::string("http://127.0.0.1/two"));
         QVERIFY(window.isVisible());
     }
 
@@ -184,13 +187,15 @@ class WindowBannersTest : public QObject
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
-        QVERIFY(Near(PixelAt(window->topBanner, 2, 2), kRed));
-        QCOMPARE(ClickOpens(window->topBanner), std::string("http://127.0.0.1/one"));
-        QVERIFY(ShowsPlaceholder(window->noteBanner));
+        QVERIFY(Near(PixelAt(tarnel::testing::TopBanner(*window), 2, 2), kRed));
+        QCOMPARE(ClickOpens(tarnel::testing::TopBanner(*window)),
+                 std::string("http://127.0.0.1/one"));
+        QVERIFY(ShowsPlaceholder(tarnel::testing::NoteBanner(*window)));
 
-        window->noteEdit->setFocus();
-        QTest::keyClicks(window->noteEdit, "typed while waiting");
-        QCOMPARE(window->noteEdit->toPlainText(), QStringLiteral("typed while waiting"));
+        tarnel::testing::NoteEdit(*window)->setFocus();
+        QTest::keyClicks(tarnel::testing::NoteEdit(*window), "typed while waiting");
+        QCOMPARE(tarnel::testing::NoteEdit(*window)->toPlainText(),
+                 QStringLiteral("typed while waiting"));
         QVERIFY(window->DownloadsRunning());
 
         timer.restart();

@@ -7,6 +7,7 @@
 #include "month_view/month_calendar.h"
 #include "month_view/official_badge.h"
 #include "tests/app/banners/banner_test_support.h"
+#include "tests/app/window/window_parts.h"
 #include "tests/platform/download/loopback_server.h"
 
 #include <QDate>
@@ -37,14 +38,14 @@ QByteArray RestDay(const QDate& day, const char* holiday)
 // shows the red ground.
 DayKind SelectedKind(const MainWindow& window)
 {
-    const MonthModel& model = window.calendar->Model();
+    const MonthModel& model = tarnel::testing::Calendar(window)->Model();
     return model.Cells[model.SelectedCell].Official;
 }
 
 bool SelectedBadgeIsRed(const MainWindow& window)
 {
-    const MonthModel& model = window.calendar->Model();
-    auto* grid = window.calendar->DayGrid();
+    const MonthModel& model = tarnel::testing::Calendar(window)->Model();
+    auto* grid = tarnel::testing::Calendar(window)->DayGrid();
     const QRect cell = grid->CellRect(MonthModel::ColOfCell(model.SelectedCell),
                                       MonthModel::RowOfCell(model.SelectedCell));
     const QImage image = grid->grab().toImage();

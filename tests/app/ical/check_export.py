@@ -45,12 +45,18 @@ def kind(event):
 
 
 def beijing_terms_utc(year):
-    """The terms of `tarnel-cal terms YEAR` (UTC+8, minute not carried) as UTC."""
+    """The terms of `tarnel-cal terms YEAR` (UTC+8) as UTC: for 1901-2100 the
+    seventh column's HH:MM:SS (with ~ near midnight), else the hour and the
+    minute, which is not carried."""
     moments = {}
     for line in run("terms", str(year)).decode().splitlines():
-        _, month, day, hour, minute, name = line.split("\t")
+        _, month, day, hour, minute, name, *moment = line.split("\t")
         local = datetime.datetime(year, int(month), int(day), int(hour)) + datetime.timedelta(
             minutes=int(minute))
+        if moment:
+            h, m, s = (int(part) for part in moment[0].rstrip("~").split(":"))
+            check((h, m) == (int(hour), int(minute)), f"{year} {name}: {line}")
+            local = datetime.datetime(year, int(month), int(day), h, m, s)
         moments[name] = (local - datetime.timedelta(hours=8)).replace(tzinfo=UTC)
     return moments
 
@@ -110,8 +116,9 @@ with tempfile.TemporaryDirectory() as folder:
         check(str(spring["TRANSP"]) == "TRANSPARENT", "春节 shown as busy")
 
     # 冬至 2026: the December solstice, 21 December 20:50 UTC (04:50 on the
-    # 22nd in Beijing) by the published almanac; the term formula is good to
-    # a few minutes. Written as an instant in UTC, described in Beijing time.
+    # 22nd in Beijing) by the published almanac; the sun's moment meets it
+    # within a minute. Written as an instant in UTC to the second, described
+    # in Beijing time.
     solstice = by_uid.get("20261222-term-冬至@tarnel")
     check(solstice is not None, "no 冬至 on 22 December 2026")
     if solstice is not None:
@@ -120,11 +127,11 @@ with tempfile.TemporaryDirectory() as folder:
               f"冬至 not in UTC: {moment!r}")
         beijing = moment.astimezone(datetime.timezone(datetime.timedelta(hours=8)))
         check(abs(beijing.replace(tzinfo=None) - datetime.datetime(2026, 12, 22, 4, 50)) <=
-              datetime.timedelta(minutes=5), f"冬至 at {beijing} Beijing time")
-        check(str(solstice["DESCRIPTION"]) == beijing.strftime("北京时间 %Y年12月22日 %H:%M"),
+              datetime.timedelta(minutes=1), f"冬至 at {beijing} Beijing time")
+        check(str(solstice["DESCRIPTION"]) == beijing.strftime("北京时间 %Y年12月22日 %H:%M:%S"),
               f"冬至 described as {str(solstice['DESCRIPTION'])}")
         almanac = datetime.datetime(2026, 12, 21, 20, 50, tzinfo=UTC)
-        check(abs(moment.astimezone(UTC) - almanac) <= datetime.timedelta(minutes=5),
+        check(abs(moment.astimezone(UTC) - almanac) <= datetime.timedelta(minutes=1),
               f"冬至 at {moment.astimezone(UTC)} UTC")
 
     note_event = by_uid.get("20260301-note@tarnel")
@@ -140,7 +147,7 @@ with tempfile.TemporaryDirectory() as folder:
           "two exports differ in their UIDs")
 
     # Every term of 2026 and of a year of China's summer time (1988) is the
-    # instant the formula gives.
+    # instant `tarnel-cal terms` gives, to the second.
     for year in (1988, 2026):
         expected = beijing_terms_utc(year)
         terms = events_of(run("ics", "--from", str(year), "--to", str(year), "--only", "terms"))
@@ -189,6 +196,77 @@ with tempfile.TemporaryDirectory() as folder:
           f"unwritable target: exit {result.returncode} {result.stderr!r}")
     check(sorted(os.listdir(folder)) == [".config.ini.lock", "2026.ics", "config.ini"],
           f"left behind: {sorted(os.listdir(folder))}")
+
+# Anniversaries: one all-day event per occurrence, a UID per anniversary and
+# year of its own calendar, a reminder at 09:00 on each reminder day. 冬月十五
+# falls twice in 2026 (lunar 2025's on 3 January, lunar 2026's on 23
+# December); 腊月三十 of the 29-day 腊月s of lunar 2025 and 2026 falls on 廿九,
+# 16 February 2026 and 5 February 2027 (dates checked against an independent
+# lunar conversion implementation).
+with tempfile.TemporaryDirectory() as folder:
+    env = dict(os.environ, TARNEL_DATA_DIR=folder)
+    notes = os.path.join(folder, "config.ini")
+    for args in (["妈妈", "--lunar", "8", "3", "--year", "1967", "--kind", "生日", "--remind", "0,7"],
+                 ["冬月十五", "--lunar", "11", "15", "--remind", ""],
+                 ["除夕", "--lunar", "12", "30", "--kind", "其他", "--remind", "1"]):
+        run("anniversaries", "add", *args, env=env)
+    own = events_of(run("ics", "--from", "2026", "--to", "2027", "--only", "anniversaries",
+                        "--file", notes))
+    # A trigger counts from the start of the event's day (midnight of a date).
+    def alarms(e):
+        midnight = datetime.datetime.combine(e["DTSTART"].dt, datetime.time())
+        return sorted(midnight + a["TRIGGER"].dt for a in e.walk("VALARM"))
+
+    got = sorted((str(e["UID"]), e["DTSTART"].dt, str(e["SUMMARY"]), alarms(e)) for e in own)
+    d = datetime.date
+
+    def at9(date, days_before):
+        return datetime.datetime(date.year, date.month, date.day, 9) - datetime.timedelta(
+            days=days_before)
+
+    expected = sorted([
+        ("2025-anniversary-冬月十五@tarnel", d(2026, 1, 3), "冬月十五", []),
+        ("2026-anniversary-冬月十五@tarnel", d(2026, 12, 23), "冬月十五", []),
+        ("2027-anniversary-冬月十五@tarnel", d(2027, 12, 12), "冬月十五", []),
+        ("2025-anniversary-除夕@tarnel", d(2026, 2, 16), "除夕", [at9(d(2026, 2, 16), 1)]),
+        ("2026-anniversary-除夕@tarnel", d(2027, 2, 5), "除夕", [at9(d(2027, 2, 5), 1)]),
+        ("2026-anniversary-妈妈@tarnel", d(2026, 9, 13), "妈妈 59 岁生日",
+         [at9(d(2026, 9, 13), 7), at9(d(2026, 9, 13), 0)]),
+        ("2027-anniversary-妈妈@tarnel", d(2027, 9, 3), "妈妈 60 岁生日",
+         [at9(d(2027, 9, 3), 7), at9(d(2027, 9, 3), 0)]),
+    ])
+    check(got == expected, f"anniversaries: {got}")
+    check(all(a["ACTION"] == "DISPLAY" for e in own for a in e.walk("VALARM")), "alarm action")
+    check(all(not isinstance(e["DTSTART"].dt, datetime.datetime) for e in own),
+          "an anniversary is not an all-day event")
+
+    # The default export holds them too; the daily lunar dates only on request.
+    everything = events_of(run("ics", "--from", "2026", "--to", "2026", "--file", notes))
+    check(sum(kind(e) == "anniversary" for e in everything) == 4,
+          "the default export lacks the anniversaries")
+    check(not any(kind(e) == "lunar" for e in everything), "lunar dates exported unasked")
+
+    # --only lunar: every day once; 初一 named by its month (闰六月 of 2025).
+    lunar = events_of(run("ics", "--from", "2025", "--to", "2026", "--only", "lunar",
+                          "--file", notes))
+    check(len(lunar) == 365 * 2, f"{len(lunar)} lunar days")
+    names = {str(e["UID"])[:8]: str(e["SUMMARY"]) for e in lunar}
+    for date, name in (("20250725", "闰六月"), ("20260217", "正月"), ("20261209", "冬月"),
+                       ("20260218", "初二"), ("20260103", "十五"), ("20270205", None)):
+        check(names.get(date) == name, f"lunar {date}: {names.get(date)}")
+
+    # A faulty file: named in --only it is an error; in the whole export it
+    # is left out with a word on standard error.
+    with open(os.path.join(folder, "anniversaries.csv"), "a", encoding="utf-8") as f:
+        f.write("坏,lunar,13,1,,,其他,\n")
+    result = subprocess.run([TOOL, "ics", "--only", "anniversaries", "--file", notes],
+                            capture_output=True)
+    check(result.returncode == 1 and b"line 5" in result.stderr and result.stdout == b"",
+          f"faulty anniversaries: exit {result.returncode} {result.stderr!r}")
+    result = subprocess.run([TOOL, "ics", "--file", notes], capture_output=True)
+    check(result.returncode == 0 and b"ignoring" in result.stderr
+          and not any(kind(e) == "anniversary" for e in events_of(result.stdout)),
+          f"faulty anniversaries in the whole export: exit {result.returncode}")
 
 for message in failures:
     print("FAIL:", message)

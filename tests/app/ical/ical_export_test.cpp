@@ -63,7 +63,7 @@ using Parsed = std::unique_ptr<icalcomponent, ComponentFree>;
 
 // Seconds since 1970 of a UTC clock time, by the C library (libical's own
 // conversion stops at 1902).
-std::time_t UtcSeconds(int year, int month, int day, int hour, int minute)
+std::time_t UtcSeconds(int year, int month, int day, int hour, int minute, int second = 0)
 {
     std::tm t{};
     t.tm_year = year - 1900;
@@ -71,11 +71,12 @@ std::time_t UtcSeconds(int year, int month, int day, int hour, int minute)
     t.tm_mday = day;
     t.tm_hour = hour;
     t.tm_min = minute;
+    t.tm_sec = second;
     return ::timegm(&t);
 }
 std::time_t UtcSeconds(const icaltimetype& t)
 {
-    return UtcSeconds(t.year, t.month, t.day, t.hour, t.minute) + t.second;
+    return UtcSeconds(t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
 Parsed Parse(const std::string& text)
@@ -145,7 +146,7 @@ TEST(CalendarEvents, SharedDayAndLeapMonth)
     EXPECT_EQ(children->description, "农历庚子年闰四月初十");
 }
 
-TEST(CalendarEvents, TermsAreTimedAtTheFormulasMoment)
+TEST(CalendarEvents, TermsAreTimedAtTheSunsMoment)
 {
     const std::vector<CalendarEvent> events = EventsOf(2026, 2026, Only(EventKind::Term));
     ASSERT_EQ(events.size(), 24u);
@@ -157,48 +158,47 @@ TEST(CalendarEvents, TermsAreTimedAtTheFormulasMoment)
     }
     EXPECT_EQ(names.size(), 24u);
     // The December solstice of 2026 is on 21 December, 20:50 UTC (published
-    // almanac): 22 December 04:50 Beijing time. The closed formula is good to
-    // a few minutes (it gives 04:53).
+    // almanac): 22 December 04:50 Beijing time, to the second 04:50:11.
     const CalendarEvent* solstice = Find(events, "冬至");
     ASSERT_NE(solstice, nullptr);
     EXPECT_EQ(solstice->date, (CivilDate{2026, 12, 22}));
     EXPECT_EQ(solstice->hour, 4);
-    EXPECT_NEAR(solstice->minute, 50, 5);
+    EXPECT_EQ(solstice->minute, 50);
+    EXPECT_EQ(solstice->second, 11);
     EXPECT_EQ(solstice->uid, "20261222-term-冬至@tarnel");
-    EXPECT_EQ(solstice->description, "北京时间 2026年12月22日 04:53");
+    EXPECT_EQ(solstice->description, "北京时间 2026年12月22日 04:50:11");
     EXPECT_EQ(events.front().summary, "小寒");
     EXPECT_EQ(events.back().summary, "冬至");
+    // 2084 春分, 23:58:57 with our forecast of ΔT: the description says its
+    // day is the official table's.
+    const std::vector<CalendarEvent> late = EventsOf(2084, 2084, Only(EventKind::Term));
+    const CalendarEvent* equinox = Find(late, "春分");
+    ASSERT_NE(equinox, nullptr);
+    EXPECT_EQ(equinox->uid, "20840319-term-春分@tarnel");
+    EXPECT_EQ(equinox->description,
+              "北京时间 2084年3月19日 23:58:57（距午夜不足两分钟，日期依官方历表）");
 }
 
-// The formula rounds the minute without carrying it, so some terms come as
-// minute 60. The event carries it into the hour (and the day).
-TEST(CalendarEvents, MinuteSixtyIsCarried)
+// Every term of 1901-2100 is the engine's moment to the second, on the day the
+// engine gives it (which the UIDs carry).
+TEST(CalendarEvents, TermsAreTheEnginesMomentsToTheSecond)
 {
     const std::vector<CalendarEvent> events =
         EventsOf(kFirstEventYear, kLastEventYear, Only(EventKind::Term));
     ASSERT_EQ(events.size(), 24u * (kLastEventYear - kFirstEventYear + 1));
-    int carried = 0;
     size_t i = 0;
     for (int year = kFirstEventYear; year <= kLastEventYear; ++year) {
         for (int index = 0; index < 24; ++index, ++i) {
-            int month = 0, day = 0, hour = 0, minute = 0;
-            ASSERT_TRUE(GetSolarTermDate(year, index, month, day, hour, minute));
+            SolarTermClock clock;
+            ASSERT_TRUE(GetSolarTermClock(year, index, clock));
+            ASSERT_TRUE(clock.toTheSecond);
             const CalendarEvent& e = events[i];
-            ASSERT_GE(e.minute, 0);
-            ASSERT_LT(e.minute, 60);
-            ASSERT_LT(e.hour, 24);
-            const int formulaMinutes = (day * 24 + hour) * 60 + minute;
-            const int eventMinutes = (e.date.day * 24 + e.hour) * 60 + e.minute;
-            if (e.date.month == month) {
-                ASSERT_EQ(eventMinutes, formulaMinutes) << e.uid;
-            } else { // carried across the end of a month
-                ASSERT_EQ(e.date.day, 1) << e.uid;
-                ASSERT_EQ(e.hour * 60 + e.minute, 0) << e.uid;
-            }
-            carried += minute == 60;
+            ASSERT_EQ(e.date, (CivilDate{year, clock.month, clock.day})) << e.uid;
+            ASSERT_EQ(e.hour, clock.hour) << e.uid;
+            ASSERT_EQ(e.minute, clock.minute) << e.uid;
+            ASSERT_EQ(e.second, clock.second) << e.uid;
         }
     }
-    EXPECT_GT(carried, 0) << "no term of 1901-2100 with minute 60: the carry went untested";
 }
 
 // 休 and 班 days as the schedule lists them: rest days free, make-up working
@@ -323,7 +323,7 @@ TEST(ICalendarFile, PassesLibicalsParserAndRestrictionChecks)
     EXPECT_TRUE(text.starts_with("BEGIN:VCALENDAR\r\n"));
     // Terms are instants in UTC: no zone component to get wrong.
     EXPECT_EQ(text.find("VTIMEZONE"), std::string::npos);
-    EXPECT_NE(text.find("DTSTART:20261221T205300Z\r\n"), std::string::npos);
+    EXPECT_NE(text.find("DTSTART:20261221T205011Z\r\n"), std::string::npos);
     // libical folds lines at 75 octets.
     size_t start = 0;
     for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
@@ -373,9 +373,32 @@ TEST(ICalendarFile, EventsReadBackAsWritten)
     EXPECT_EQ(icaltime_as_timet(stamp), kStamp);
 }
 
-// Every term read back is the formula's instant: Beijing time less 8 hours,
-// across the days, months and years that the subtraction crosses.
-TEST(ICalendarFile, TermsAreTheFormulasInstantsInUtc)
+// A note of a date before 15 October 1582 is kept under its Julian date (its
+// UID), and a calendar file gets the same day in the Gregorian calendar.
+TEST(ICalendarFile, NotesBeforeTheReformFallOnTheirGregorianDay)
+{
+    const auto events = EventsOf(
+        1400, 1600, Only(EventKind::Note),
+        {Note(1449, 9, 1, "土木堡"), Note(1500, 2, 29, "闰日"), Note(1582, 10, 15, "改历")});
+    Parsed calendar = ParseAndCheck(ToICalendar(events, kStamp));
+    std::map<std::string, std::tuple<int, int, int>> days;
+    for (icalcomponent* e =
+             icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
+         e != nullptr;
+         e = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
+        const icaltimetype start = icalcomponent_get_dtstart(e);
+        days[icalcomponent_get_uid(e)] = std::make_tuple(start.year, start.month, start.day);
+    }
+    EXPECT_EQ(days, (std::map<std::string, std::tuple<int, int, int>>{
+                        {"14490901-note@tarnel", {1449, 9, 10}},
+                        {"15000229-note@tarnel", {1500, 3, 10}},
+                        {"15821015-note@tarnel", {1582, 10, 15}},
+                    }));
+}
+
+// Every term read back is the engine's instant to the second: Beijing time
+// less 8 hours, across the days, months and years that the subtraction crosses.
+TEST(ICalendarFile, TermsAreTheSunsInstantsInUtc)
 {
     const auto events = EventsOf(1901, 2100, Only(EventKind::Term));
     Parsed calendar = ParseAndCheck(ToICalendar(events, kStamp));
@@ -388,9 +411,9 @@ TEST(ICalendarFile, TermsAreTheFormulasInstantsInUtc)
         const CalendarEvent& want = events[i];
         const icaltimetype start = icalcomponent_get_dtstart(e);
         ASSERT_TRUE(icaltime_is_utc(start)) << want.uid;
-        const std::time_t expected =
-            UtcSeconds(want.date.year, want.date.month, want.date.day, want.hour, want.minute) -
-            8 * 3600;
+        const std::time_t expected = UtcSeconds(want.date.year, want.date.month, want.date.day,
+                                                want.hour, want.minute, want.second) -
+                                     8 * 3600;
         ASSERT_EQ(UtcSeconds(start), expected) << want.uid;
         ASSERT_EQ(UtcSeconds(icalcomponent_get_dtend(e)), expected + kTermMinutes * 60);
         ASSERT_EQ(icalcomponent_get_uid(e), want.uid);

@@ -5,6 +5,7 @@
 #include "app/ui/application.h"
 #include "app/ui/main_window.h"
 #include "month_view/month_calendar.h"
+#include "tests/app/window/window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,7 +58,7 @@ class WindowExportTest : public QObject
             menu->setActiveAction(item);
             QTest::keyClick(menu, Qt::Key_Return);
         });
-        QWidget* viewport = window->noteEdit->viewport();
+        QWidget* viewport = testing::NoteEdit(*window)->viewport();
         const QPoint at(20, 20);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
         QApplication::sendEvent(viewport, &event);
@@ -97,13 +98,13 @@ class WindowExportTest : public QObject
 
     void exportsTheShownYearAndTheNextWithTheNotes()
     {
-        window->calendar->SetDateTime(EncodeDate(2026, 3, 1));
-        window->noteEdit->setPlainText(QStringLiteral("开会, 三楼; 带资料\n🎉"));
-        QTest::mouseClick(window->saveButton, Qt::LeftButton);
-        window->calendar->SetDateTime(EncodeDate(2025, 6, 1));
-        window->noteEdit->setPlainText(QStringLiteral("last year"));
-        QTest::mouseClick(window->saveButton, Qt::LeftButton);
-        window->calendar->SetDateTime(EncodeDate(2026, 8, 8));
+        testing::Calendar(*window)->SetDateTime(EncodeDate(2026, 3, 1));
+        testing::TypeOver(testing::NoteEdit(*window), QStringLiteral("开会, 三楼; 带资料\n🎉"));
+        QTest::mouseClick(testing::SaveButton(*window), Qt::LeftButton);
+        testing::Calendar(*window)->SetDateTime(EncodeDate(2025, 6, 1));
+        testing::TypeOver(testing::NoteEdit(*window), QStringLiteral("last year"));
+        QTest::mouseClick(testing::SaveButton(*window), Qt::LeftButton);
+        testing::Calendar(*window)->SetDateTime(EncodeDate(2026, 8, 8));
         // A local schedule for 2027 beside the notes.
         QFile schedule(folder->filePath(QStringLiteral("holidays.csv")));
         QVERIFY(schedule.open(QIODevice::WriteOnly));
@@ -128,7 +129,7 @@ class WindowExportTest : public QObject
         QVERIFY(!text.contains(QStringLiteral("UID:2025")));
         QVERIFY(!text.contains(QStringLiteral("UID:2028")));
         // The memo kept what it showed.
-        QCOMPARE(window->noteEdit->toPlainText(), QString());
+        QCOMPARE(testing::NoteEdit(*window)->toPlainText(), QString());
     }
 
     void cancellingWritesNothing()

@@ -7,6 +7,7 @@
 #include "month_view/cell_grid.h"
 #include "month_view/month_calendar.h"
 #include "tests/app/window/offscreen_screen.h"
+#include "tests/app/window/window_parts.h"
 #include "tests/support/run_tool.h"
 
 #include <QHelpEvent>
@@ -41,7 +42,7 @@ class NoteMarksTest : public QObject
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        MonthCalendar* cal = window.calendar;
+        MonthCalendar* cal = testing::Calendar(window);
         cal->SetDateTime(EncodeDate(2024, 2, 10));
         const auto hasNote = [&](int day) {
             for (int i = 1; i <= MonthModel::kLastDayCell; ++i)
@@ -52,10 +53,11 @@ class NoteMarksTest : public QObject
         QVERIFY(!hasNote(10));
 
         // The window's own save and delete.
-        QTest::keyClicks(window.noteEdit, QStringLiteral("pay the rent"));
-        QTest::mouseClick(window.saveButton, Qt::LeftButton);
+        QTest::keyClicks(testing::NoteEdit(window), QStringLiteral("pay the rent"));
+        QTest::mouseClick(testing::SaveButton(window), Qt::LeftButton);
         QVERIFY(hasNote(10));
-        QTest::mouseClick(window.deleteButton, Qt::LeftButton);
+        testing::AnswerNextDialog(QStringLiteral("DeleteNoteDialog"), QStringLiteral("Return"));
+        QTest::mouseClick(testing::DeleteButton(window), Qt::LeftButton);
         QVERIFY(!hasNote(10));
 
         // tarnel-cal on the same file while the window is open; the file is

@@ -6,6 +6,7 @@
 #include "app/ui/application.h"
 #include "app/ui/main_window.h"
 #include "tests/app/window/offscreen_screen.h"
+#include "tests/app/window/window_parts.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -40,14 +41,14 @@ class WindowPlacementTest : public QObject
                                                       .arg(frame.width())
                                                       .arg(frame.height())));
         // Buttons, close button and status bar within reach.
-        for (QWidget* part :
-             {static_cast<QWidget*>(window.saveButton), static_cast<QWidget*>(window.statusBar),
-              static_cast<QWidget*>(
-                  window.skinnedFrame->CaptionButton(tarnel::CaptionButtonKind::Close))}) {
+        for (QWidget* part : {static_cast<QWidget*>(tarnel::testing::SaveButton(window)),
+                              static_cast<QWidget*>(tarnel::testing::StatusBar(window)),
+                              static_cast<QWidget*>(tarnel::testing::Frame(window)->CaptionButton(
+                                  tarnel::CaptionButtonKind::Close))}) {
             const QRect onScreen(part->mapToGlobal(QPoint()), part->size());
             QVERIFY(area.contains(onScreen));
         }
-        QCOMPARE(window.skinnedFrame->Client()->size(), QSize(681, 444));
+        QCOMPARE(tarnel::testing::Frame(window)->Client()->size(), QSize(681, 444));
         if (!scaled) {
             QCOMPARE(window.pos(), QPoint(377, 135));
         } else {

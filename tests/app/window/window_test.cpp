@@ -9,10 +9,12 @@
 #include "app/notes/stored_values.h"
 #include "app/ui/application.h"
 #include "app/ui/main_window.h"
+#include "app/ui/main_window_frame.h"
 #include "month_view/cell_grid.h"
 #include "month_view/month_calendar.h"
 #include "month_view/spin_arrows.h"
 #include "tests/app/window/offscreen_screen.h"
+#include "tests/app/window/window_parts.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -130,8 +132,8 @@ class WindowTest : public QObject
 
     QString NotesFile() const { return notesFolder->filePath(QStringLiteral("config.ini")); }
     DayNotes Notes() const { return DayNotes(NotesFile().toStdString()); }
-    void Select(double serial) { window->calendar->SetDateTime(serial); }
-    QString MemoText() const { return window->noteEdit->toPlainText(); }
+    void Select(double serial) { testing::Calendar(*window)->SetDateTime(serial); }
+    QString MemoText() const { return testing::NoteEdit(*window)->toPlainText(); }
 
     void OpenWindow()
     {
@@ -163,7 +165,7 @@ class WindowTest : public QObject
     {
         OpenWindow();
         QCOMPARE(window->windowTitle(), QStringLiteral("Tarnel 万年历"));
-        QCOMPARE(window->skinnedFrame->Client()->size(), QSize(681, 444));
+        QCOMPARE(testing::Frame(*window)->Client()->size(), QSize(681, 444));
         QCOMPARE(window->pos(), QPoint(377, 135));
         QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
 
@@ -173,19 +175,19 @@ class WindowTest : public QObject
             QWidget* widget;
             QRect geometry;
         } rows[] = {
-            {"topPanel", window->topPanel, {0, 0, 681, 49}},
-            {"topBanner", window->topBanner, {1, 1, 679, 47}},
-            {"calendar", window->calendar, {0, 49, 353, 376}},
-            {"notePanel", window->notePanel, {353, 49, 328, 376}},
-            {"noteTitle", window->noteTitle, {1, 1, 326, 13}},
-            {"noteEdit", window->noteEdit, {1, 14, 326, 169}},
-            {"saveButton", window->saveButton, {77, 240, 75, 25}},
-            {"deleteButton", window->deleteButton, {197, 240, 75, 25}},
-            {"statusBar", window->statusBar, {0, 425, 681, 19}},
-            {"sitePane", window->sitePane, {0, 0, 225, 19}},
-            {"versionPane", window->versionPane, {238, 0, 100, 19}},
-            {"contactPane", window->contactPane, {338, 0, 193, 19}},
-            {"clockPane", window->clockPane, {531, 0, 150, 19}},
+            {"topPanel", testing::TopPanel(*window), {0, 0, 681, 49}},
+            {"topBanner", testing::TopBanner(*window), {1, 1, 679, 47}},
+            {"calendar", testing::Calendar(*window), {0, 49, 353, 376}},
+            {"notePanel", testing::NotePanel(*window), {353, 49, 328, 376}},
+            {"noteTitle", testing::NoteTitle(*window), {1, 1, 326, 13}},
+            {"noteEdit", testing::NoteEdit(*window), {1, 14, 326, 169}},
+            {"saveButton", testing::SaveButton(*window), {77, 240, 75, 25}},
+            {"deleteButton", testing::DeleteButton(*window), {197, 240, 75, 25}},
+            {"statusBar", testing::StatusBar(*window), {0, 425, 681, 19}},
+            {"sitePane", testing::SitePane(*window), {0, 0, 225, 19}},
+            {"versionPane", testing::VersionPaneOf(*window), {238, 0, 100, 19}},
+            {"contactPane", testing::ContactPane(*window), {338, 0, 193, 19}},
+            {"clockPane", testing::ClockPaneOf(*window), {531, 0, 150, 19}},
         };
         for (const auto& row : rows) {
             QVERIFY2(row.widget->geometry() == row.geometry,
@@ -199,27 +201,29 @@ class WindowTest : public QObject
         // The memo's banner lies in the memo along its bottom, 48 pixels high
         // (loading the banner when the window was shown made it so), and the
         // text area ends above it.
-        QWidget* noteBanner = window->noteBanner;
-        const QRect text = window->noteEdit->viewport()->geometry();
-        QCOMPARE(noteBanner->parentWidget(), static_cast<QWidget*>(window->noteEdit));
+        QWidget* noteBanner = testing::NoteBanner(*window);
+        const QRect text = testing::NoteEdit(*window)->viewport()->geometry();
+        QCOMPARE(noteBanner->parentWidget(), static_cast<QWidget*>(testing::NoteEdit(*window)));
         QCOMPARE(noteBanner->geometry(), QRect(text.left(), text.bottom() + 1, text.width(), 48));
-        QCOMPARE(noteBanner->geometry().bottom(), window->noteEdit->contentsRect().bottom());
+        QCOMPARE(noteBanner->geometry().bottom(),
+                 testing::NoteEdit(*window)->contentsRect().bottom());
         QVERIFY(noteBanner->isVisible());
 
-        QCOMPARE(window->noteTitle->text(), QStringLiteral("记事"));
-        QCOMPARE(window->saveButton->text(), QStringLiteral("记事"));
-        QCOMPARE(window->deleteButton->text(), QStringLiteral("删除"));
-        QCOMPARE(window->noteEdit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        QCOMPARE(window->noteEdit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(testing::NoteTitle(*window)->text(), QStringLiteral("记事"));
+        QCOMPARE(testing::SaveButton(*window)->text(), QStringLiteral("记事"));
+        QCOMPARE(testing::DeleteButton(*window)->text(), QStringLiteral("删除"));
+        QCOMPARE(testing::NoteEdit(*window)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(testing::NoteEdit(*window)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(window->AppTag(), std::string("kelvo"));
         // Tab order inside the notes panel: memo, save, delete.
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        window->noteEdit->setFocus();
-        QTest::keyClick(window->noteEdit, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window->saveButton));
-        QTest::keyClick(window->saveButton, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window->deleteButton));
+        testing::NoteEdit(*window)->setFocus();
+        QTest::keyClick(testing::NoteEdit(*window), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(testing::SaveButton(*window)));
+        QTest::keyClick(testing::SaveButton(*window), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget*>(testing::DeleteButton(*window)));
     }
 
     void startUpShowsTodaysNoteOrNothing()
@@ -227,7 +231,7 @@ class WindowTest : public QObject
         const QDate today = QDate::currentDate();
         OpenWindow();
         QCOMPARE(MemoText(), QString());
-        const CivilDate shown = DecodeDate(window->calendar->DateTime());
+        const CivilDate shown = DecodeDate(testing::Calendar(*window)->DateTime());
         QCOMPARE(QDate(shown.year, shown.month, shown.day), today);
         window.reset();
 
@@ -261,11 +265,11 @@ class WindowTest : public QObject
         Notes().Save(arrival.year(), arrival.month(), arrival.day(), "那天的");
         OpenWindow();
         Select(Serial(2012, 4, 22, 0.25));
-        window->noteEdit->setFocus();
-        QTest::keyClick(window->noteEdit, Qt::Key_End, Qt::ControlModifier);
-        Type(window->noteEdit, QStringLiteral("，改过"));
+        testing::NoteEdit(*window)->setFocus();
+        QTest::keyClick(testing::NoteEdit(*window), Qt::Key_End, Qt::ControlModifier);
+        Type(testing::NoteEdit(*window), QStringLiteral("，改过"));
 
-        MonthCalendar* cal = window->calendar;
+        MonthCalendar* cal = testing::Calendar(*window);
         if (move == "click") {
             const QRect cell = cal->DayGrid()->CellRect(1, 3); // Sunday 15 April 2012
             QCursor::setPos(cal->DayGrid()->mapToGlobal(cell.center()));
@@ -319,9 +323,9 @@ class WindowTest : public QObject
         QCOMPARE(MemoText(), QStringLiteral("四月二十二日"));
         QCOMPARE(ReadAll(NotesFile()), before);
         // An emptied memo deletes the note, as 记事 would.
-        window->noteEdit->selectAll();
-        QTest::keyClick(window->noteEdit, Qt::Key_Delete);
-        QTest::keyClick(window->calendar->DayGrid(), Qt::Key_Right);
+        testing::NoteEdit(*window)->selectAll();
+        QTest::keyClick(testing::NoteEdit(*window), Qt::Key_Delete);
+        QTest::keyClick(testing::Calendar(*window)->DayGrid(), Qt::Key_Right);
         QCOMPARE(Notes().Load(2012, 4, 22), std::string());
         QVERIFY(ReadAll(NotesFile()).contains("\n20120422=\r\n"));
     }
@@ -330,8 +334,8 @@ class WindowTest : public QObject
     {
         OpenWindow();
         Select(Serial(2012, 4, 22));
-        window->noteEdit->setFocus();
-        QTest::keyClicks(window->noteEdit, "before closing");
+        testing::NoteEdit(*window)->setFocus();
+        QTest::keyClicks(testing::NoteEdit(*window), "before closing");
         QVERIFY(window->close());
         QCOMPARE(Notes().Load(2012, 4, 22), std::string("before closing"));
     }
@@ -344,9 +348,9 @@ class WindowTest : public QObject
         const QByteArray before = ReadAll(NotesFile());
         OpenWindow();
         Select(Serial(2012, 4, 22));
-        window->noteEdit->setFocus();
-        QTest::keyClick(window->noteEdit, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(window->noteEdit, " + more");
+        testing::NoteEdit(*window)->setFocus();
+        QTest::keyClick(testing::NoteEdit(*window), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(testing::NoteEdit(*window), " + more");
 
         ReadOnlyFolder readOnly(notesFolder->path());
         if (CanCreateIn(notesFolder->path()))
@@ -356,22 +360,22 @@ class WindowTest : public QObject
         std::vector<double> datesShownWithBox;
         SetErrorPresenter([this, &datesShownWithBox](const QString& caption, const QString& text) {
             boxes.push_back({caption, text});
-            datesShownWithBox.push_back(window->calendar->DateTime());
+            datesShownWithBox.push_back(testing::Calendar(*window)->DateTime());
         });
-        QTest::keyClick(window->calendar->DayGrid(), Qt::Key_Right);
+        QTest::keyClick(testing::Calendar(*window)->DayGrid(), Qt::Key_Right);
         QCOMPARE(boxes.size(), std::size_t(1));
         QCOMPARE(datesShownWithBox, std::vector<double>{Serial(2012, 4, 22)});
         QCOMPARE(boxes[0].text,
                  QStringLiteral("Unable to write to ") + NotesFile() + QLatin1Char('.'));
-        QCOMPARE(window->calendar->DateTime(), Serial(2012, 4, 22));
-        QCOMPARE(window->calendar->DayGrid()->Col(), 1); // Sunday 22 April still selected
+        QCOMPARE(testing::Calendar(*window)->DateTime(), Serial(2012, 4, 22));
+        QCOMPARE(testing::Calendar(*window)->DayGrid()->Col(), 1); // Sunday 22 April still selected
         QCOMPARE(MemoText(), QStringLiteral("旧的记事 + more"));
 
-        QTest::mouseClick(
-            window->calendar->MonthUpDown()->findChild<QToolButton*>(QStringLiteral("up")),
-            Qt::LeftButton);
+        QTest::mouseClick(testing::Calendar(*window)->MonthUpDown()->findChild<QToolButton*>(
+                              QStringLiteral("up")),
+                          Qt::LeftButton);
         QCOMPARE(boxes.size(), std::size_t(2));
-        QCOMPARE(window->calendar->DateTime(), Serial(2012, 4, 22));
+        QCOMPARE(testing::Calendar(*window)->DateTime(), Serial(2012, 4, 22));
         QCOMPARE(MemoText(), QStringLiteral("旧的记事 + more"));
 
         QVERIFY(!window->close()); // refused once
@@ -387,27 +391,28 @@ class WindowTest : public QObject
     void theLineBeingTypedIsNeverBehindTheBanner()
     {
         OpenWindow();
-        QPlainTextEdit* memo = window->noteEdit;
+        QPlainTextEdit* memo = testing::NoteEdit(*window);
         memo->setFocus();
         for (int line = 1; line <= 20; ++line) {
             QTest::keyClicks(memo, QStringLiteral("line %1").arg(line));
             const QRect cursor = memo->cursorRect().translated(memo->viewport()->pos());
-            QVERIFY2(cursor.bottom() < window->noteBanner->y(), qPrintable(QString::number(line)));
+            QVERIFY2(cursor.bottom() < testing::NoteBanner(*window)->y(),
+                     qPrintable(QString::number(line)));
             QVERIFY(cursor.top() >= memo->viewport()->y());
             QTest::keyClick(memo, Qt::Key_Return);
         }
-        QVERIFY(memo->viewport()->geometry().bottom() < window->noteBanner->y());
+        QVERIFY(memo->viewport()->geometry().bottom() < testing::NoteBanner(*window)->y());
     }
 
     void savedNoteComesBackWithItsLineBreaks()
     {
         OpenWindow();
         Select(Serial(2012, 4, 22));
-        window->noteEdit->setFocus();
-        Type(window->noteEdit, QStringLiteral("第一行"));
-        QTest::keyClick(window->noteEdit, Qt::Key_Return);
-        Type(window->noteEdit, QStringLiteral("second 📅"));
-        QTest::mouseClick(window->saveButton, Qt::LeftButton);
+        testing::NoteEdit(*window)->setFocus();
+        Type(testing::NoteEdit(*window), QStringLiteral("第一行"));
+        QTest::keyClick(testing::NoteEdit(*window), Qt::Key_Return);
+        Type(testing::NoteEdit(*window), QStringLiteral("second 📅"));
+        QTest::mouseClick(testing::SaveButton(*window), Qt::LeftButton);
         QCOMPARE(MemoText(), QStringLiteral("第一行\nsecond 📅")); // the memo keeps its text
         QVERIFY(boxes.empty());
 
@@ -420,23 +425,47 @@ class WindowTest : public QObject
         QVERIFY(stored.find("\r\n") != std::string::npos);
     }
 
+    // Before 15 October 1582 the grid shows Julian dates and a note is kept
+    // under the date shown: a note stored for 14490901 is the note of the
+    // day the grid calls 1 September 1449, and one typed on the Julian leap
+    // day 29 February 1500 is stored as 15000229.
+    void notesBeforeTheReformAreKeyedByTheirJulianDate()
+    {
+        Notes().Save(1449, 9, 1, "土木堡");
+        OpenWindow();
+        Select(Serial(1449, 9, 1));
+        QCOMPARE(MemoText(), QStringLiteral("土木堡"));
+        QCOMPARE(DecodeDate(testing::Calendar(*window)->DateTime()), (CivilDate{1449, 9, 1}));
+
+        Select(Serial(1500, 2, 29));
+        QCOMPARE(MemoText(), QString());
+        testing::NoteEdit(*window)->setFocus();
+        Type(testing::NoteEdit(*window), QStringLiteral("闰日"));
+        QTest::mouseClick(testing::SaveButton(*window), Qt::LeftButton);
+        QVERIFY(boxes.empty());
+        QVERIFY(ReadAll(NotesFile()).contains("\n15000229="));
+        QCOMPARE(Notes().Load(1500, 2, 29), std::string("闰日"));
+        QCOMPARE(Notes().Load(1449, 9, 1), std::string("土木堡"));
+    }
+
     void deleteAndEmptySaveLeaveTheKeyWithAnEmptyValue()
     {
         Notes().Save(2012, 4, 22, "要删除的");
         Notes().Save(2012, 4, 23, "要清空的");
         OpenWindow();
         Select(Serial(2012, 4, 22));
-        QTest::mouseClick(window->deleteButton, Qt::LeftButton);
+        testing::AnswerNextDialog(QStringLiteral("DeleteNoteDialog"), QStringLiteral("Return"));
+        QTest::mouseClick(testing::DeleteButton(*window), Qt::LeftButton);
         QCOMPARE(MemoText(), QString());
 
         Select(Serial(2012, 4, 23));
-        window->noteEdit->clear();
-        QTest::mouseClick(window->saveButton, Qt::LeftButton);
+        testing::TypeOver(testing::NoteEdit(*window), QString());
+        QTest::mouseClick(testing::SaveButton(*window), Qt::LeftButton);
         QVERIFY(boxes.empty());
 
         // A date never noted: deleting creates its key too.
         Select(Serial(2012, 4, 24));
-        QTest::mouseClick(window->deleteButton, Qt::LeftButton);
+        QTest::mouseClick(testing::DeleteButton(*window), Qt::LeftButton);
 
         const QByteArray file = ReadAll(NotesFile());
         for (const char* line : {"\n20120422=\r\n", "\n20120423=\r\n", "\n20120424=\r\n"})
@@ -449,13 +478,13 @@ class WindowTest : public QObject
         const QByteArray before = ReadAll(NotesFile());
         OpenWindow();
         Select(Serial(2012, 4, 22));
-        window->noteEdit->setPlainText(QStringLiteral("新的记事"));
+        testing::TypeOver(testing::NoteEdit(*window), QStringLiteral("新的记事"));
 
         ReadOnlyFolder readOnly(notesFolder->path());
         if (CanCreateIn(notesFolder->path()))
             QSKIP("this system lets the test write to a read-only folder");
 
-        QTest::mouseClick(window->saveButton, Qt::LeftButton);
+        QTest::mouseClick(testing::SaveButton(*window), Qt::LeftButton);
         QCOMPARE(boxes.size(), std::size_t(1));
         QCOMPARE(boxes[0].caption, QStringLiteral("app_window_test"));
         QCOMPARE(boxes[0].text,
@@ -463,7 +492,8 @@ class WindowTest : public QObject
         QCOMPARE(MemoText(), QStringLiteral("新的记事"));
 
         // A failed delete stops before the reload: the memo still shows the text.
-        QTest::mouseClick(window->deleteButton, Qt::LeftButton);
+        testing::AnswerNextDialog(QStringLiteral("DeleteNoteDialog"), QStringLiteral("Return"));
+        QTest::mouseClick(testing::DeleteButton(*window), Qt::LeftButton);
         QCOMPARE(boxes.size(), std::size_t(2));
         QCOMPARE(MemoText(), QStringLiteral("新的记事"));
         QCOMPARE(ReadAll(NotesFile()), before);
@@ -479,18 +509,18 @@ class WindowTest : public QObject
         const QByteArray before = ReadAll(NotesFile());
         OpenWindow();
         Select(Serial(2012, 4, 22));
-        QVERIFY(window->noteEdit->isReadOnly());
+        QVERIFY(testing::NoteEdit(*window)->isReadOnly());
         QVERIFY2(MemoText().startsWith(QStringLiteral("【此记事太长（10001 字节）")),
                  qPrintable(MemoText().left(40)));
         QVERIFY(MemoText().size() < 3000);
 
-        QTest::mouseClick(window->saveButton, Qt::LeftButton);
+        QTest::mouseClick(testing::SaveButton(*window), Qt::LeftButton);
         QCOMPARE(boxes.size(), std::size_t(1));
         QVERIFY2(boxes[0].text.contains(QStringLiteral("too long")), qPrintable(boxes[0].text));
         QCOMPARE(ReadAll(NotesFile()), before);
 
         Select(Serial(2012, 4, 23));
-        QVERIFY(!window->noteEdit->isReadOnly());
+        QVERIFY(!testing::NoteEdit(*window)->isReadOnly());
         QCOMPARE(MemoText(), QStringLiteral("短"));
     }
 
@@ -510,16 +540,16 @@ class WindowTest : public QObject
     void statusBarShowsSiteMailVersionAndClock()
     {
         OpenWindow();
-        QCOMPARE(window->sitePane->Text(),
+        QCOMPARE(testing::SitePane(*window)->Text(),
                  QStringLiteral("http://127.0.0.1:1/")); // the site in use
-        QCOMPARE(window->contactPane->Text(),
+        QCOMPARE(testing::ContactPane(*window)->Text(),
                  QStringLiteral("官方Email:") + QString::fromUtf8(kProductEmail));
-        QCOMPARE(window->versionPane->Text(), QStringLiteral("版本 1.0.0"));
+        QCOMPARE(testing::VersionPaneOf(*window)->Text(), QStringLiteral("版本 1.0.0"));
         // The clock shows now: the date in the C locale's short form and
         // the time to the second (allowing one tick across a second).
         const QDateTime before = QDateTime::currentDateTime();
         QTest::qWait(ClockPane::kTickMs + 100);
-        const QString shown = window->clockPane->Text();
+        const QString shown = testing::ClockPaneOf(*window)->Text();
         const QDateTime after = QDateTime::currentDateTime();
         QVERIFY2(shown == ClockPane::ClockText(before, QLocale::c()) ||
                      shown == ClockPane::ClockText(after, QLocale::c()) ||
@@ -533,7 +563,7 @@ class WindowTest : public QObject
     void captionButtonsMaximizeRollUpAndMinimize()
     {
         OpenWindow();
-        SkinnedFrame* frame = window->skinnedFrame;
+        SkinnedFrame* frame = testing::Frame(*window);
         for (auto kind :
              {CaptionButtonKind::Close, CaptionButtonKind::Maximize, CaptionButtonKind::Minimize,
               CaptionButtonKind::RollUp, CaptionButtonKind::Tray})
@@ -547,11 +577,11 @@ class WindowTest : public QObject
         QTRY_COMPARE(frame->Client()->size(), QSize(681, 444));
 
         // Roll-up leaves the caption bar alone, and back.
-        const int border = window->activeSkin.Border;
+        const int border = testing::ActiveSkin(*window).Border;
         QTest::mouseClick(frame->CaptionButton(CaptionButtonKind::RollUp), Qt::LeftButton);
         QVERIFY(frame->RolledUp());
         QVERIFY(!frame->Client()->isVisible());
-        QTRY_COMPARE(window->height(), window->activeSkin.CaptionHeight + 2 * border);
+        QTRY_COMPARE(window->height(), testing::ActiveSkin(*window).CaptionHeight + 2 * border);
         QTest::mouseClick(frame->CaptionButton(CaptionButtonKind::RollUp), Qt::LeftButton);
         QVERIFY(!frame->RolledUp());
         QVERIFY(frame->Client()->isVisible());
@@ -594,21 +624,21 @@ class WindowTest : public QObject
         QFETCH(QString, how);
         QFETCH(QPoint, drag);
         OpenWindow();
-        MonthCalendar* cal = window->calendar;
+        MonthCalendar* cal = testing::Calendar(*window);
         const int designedRow = cal->DayGrid()->RowHeight(3);
-        const QSize designedClient = window->skinnedFrame->Client()->size();
+        const QSize designedClient = testing::Frame(*window)->Client()->size();
         if (how == "drag") {
             const QPoint corner(window->width() - 2, window->height() - 2);
             QTest::mousePress(window.get(), Qt::LeftButton, {}, corner);
             QTest::mouseMove(window.get(), corner + drag);
             QTest::mouseRelease(window.get(), Qt::LeftButton, {}, corner + drag);
         } else {
-            QTest::mouseClick(window->skinnedFrame->CaptionButton(CaptionButtonKind::Maximize),
+            QTest::mouseClick(testing::Frame(*window)->CaptionButton(CaptionButtonKind::Maximize),
                               Qt::LeftButton);
             QTRY_VERIFY(window->isMaximized());
         }
-        QTRY_VERIFY(window->skinnedFrame->Client()->size() != designedClient || drag.x() < 0);
-        const QSize client = window->skinnedFrame->Client()->size();
+        QTRY_VERIFY(testing::Frame(*window)->Client()->size() != designedClient || drag.x() < 0);
+        const QSize client = testing::Frame(*window)->Client()->size();
         const QSize extra = client - designedClient;
         if (how == "drag")
             QCOMPARE(extra, drag.x() < 0 ? QSize(0, 0) : QSize(drag.x(), drag.y()));
@@ -616,29 +646,31 @@ class WindowTest : public QObject
         QCOMPARE(window->size(), window->minimumSize() + extra);
 
         // Banner strip and status bar across the whole width.
-        QCOMPARE(window->topPanel->geometry(), QRect(0, 0, client.width(), 49));
-        QCOMPARE(window->topBanner->width(), client.width() - 2);
-        QCOMPARE(window->statusBar->geometry(), QRect(0, client.height() - 19, client.width(), 19));
-        QCOMPARE(window->sitePane->x(), 0);
-        QCOMPARE(window->clockPane->geometry().right(), client.width() - 1);
-        QCOMPARE(window->contactPane->geometry().right(), window->clockPane->x() - 1);
+        QCOMPARE(testing::TopPanel(*window)->geometry(), QRect(0, 0, client.width(), 49));
+        QCOMPARE(testing::TopBanner(*window)->width(), client.width() - 2);
+        QCOMPARE(testing::StatusBar(*window)->geometry(),
+                 QRect(0, client.height() - 19, client.width(), 19));
+        QCOMPARE(testing::SitePane(*window)->x(), 0);
+        QCOMPARE(testing::ClockPaneOf(*window)->geometry().right(), client.width() - 1);
+        QCOMPARE(testing::ContactPane(*window)->geometry().right(),
+                 testing::ClockPaneOf(*window)->x() - 1);
 
         // The width shared in the designed proportion (353 : 328), to a pixel.
         const int calendarExtra = cal->width() - 353;
-        const int notesExtra = window->notePanel->width() - 328;
+        const int notesExtra = testing::NotePanel(*window)->width() - 328;
         QCOMPARE(calendarExtra + notesExtra, extra.width());
         QVERIFY2(std::abs(calendarExtra * 328 - notesExtra * 353) <= 681,
                  qPrintable(QStringLiteral("%1 / %2").arg(calendarExtra).arg(notesExtra)));
         QCOMPARE(cal->height(), 376 + extra.height());
-        QCOMPARE(window->notePanel->height(), 376 + extra.height());
+        QCOMPARE(testing::NotePanel(*window)->height(), 376 + extra.height());
 
         // The height goes to the memo and to the grid's rows.
-        QCOMPARE(window->noteEdit->height(), 169 + extra.height());
-        QCOMPARE(window->noteEdit->width(), window->notePanel->width() - 2);
-        QCOMPARE(window->saveButton->pos(), QPoint(77, 240 + extra.height()));
-        QCOMPARE(window->deleteButton->pos(), QPoint(197, 240 + extra.height()));
-        QCOMPARE(window->noteBanner->geometry().bottom(),
-                 window->noteEdit->contentsRect().bottom());
+        QCOMPARE(testing::NoteEdit(*window)->height(), 169 + extra.height());
+        QCOMPARE(testing::NoteEdit(*window)->width(), testing::NotePanel(*window)->width() - 2);
+        QCOMPARE(testing::SaveButton(*window)->pos(), QPoint(77, 240 + extra.height()));
+        QCOMPARE(testing::DeleteButton(*window)->pos(), QPoint(197, 240 + extra.height()));
+        QCOMPARE(testing::NoteBanner(*window)->geometry().bottom(),
+                 testing::NoteEdit(*window)->contentsRect().bottom());
         QCOMPARE(cal->DayGrid()->geometry(), QRect(8, 40, cal->width() - 15, cal->height() - 67));
         QVERIFY(cal->DayGrid()->RowHeight(3) >= designedRow + extra.height() / 6 - 1);
 
@@ -651,12 +683,12 @@ class WindowTest : public QObject
 
         // Back to the design: the designed geometry again.
         if (how == "maximise") {
-            QTest::mouseClick(window->skinnedFrame->CaptionButton(CaptionButtonKind::Maximize),
+            QTest::mouseClick(testing::Frame(*window)->CaptionButton(CaptionButtonKind::Maximize),
                               Qt::LeftButton);
-            QTRY_COMPARE(window->skinnedFrame->Client()->size(), designedClient);
+            QTRY_COMPARE(testing::Frame(*window)->Client()->size(), designedClient);
             QCOMPARE(cal->geometry(), QRect(0, 49, 353, 376));
-            QCOMPARE(window->noteEdit->height(), 169);
-            QCOMPARE(window->saveButton->pos(), QPoint(77, 240));
+            QCOMPARE(testing::NoteEdit(*window)->height(), 169);
+            QCOMPARE(testing::SaveButton(*window)->pos(), QPoint(77, 240));
             QCOMPARE(cal->DayGrid()->RowHeight(3), designedRow);
         }
     }
@@ -734,7 +766,7 @@ class WindowTest : public QObject
         OpenWindow();
         bool timedOut = false;
         QTimer::singleShot(0, [this] {
-            QTest::mouseClick(window->skinnedFrame->CaptionButton(CaptionButtonKind::Close),
+            QTest::mouseClick(testing::Frame(*window)->CaptionButton(CaptionButtonKind::Close),
                               Qt::LeftButton);
         });
         QTimer::singleShot(5000, [&timedOut] {

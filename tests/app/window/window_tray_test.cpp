@@ -7,6 +7,7 @@
 #include "app/ui/application.h"
 #include "app/ui/main_window.h"
 #include "month_view/month_calendar.h"
+#include "tests/app/window/window_parts.h"
 #include "tests/support/run_tool.h"
 
 #include <QAbstractButton>
@@ -79,7 +80,7 @@ class WindowTrayTest : public QObject
 
     void theWindowHidesInTheTrayAndAClickBringsItBack()
     {
-        SkinnedFrame* frame = window->skinnedFrame;
+        SkinnedFrame* frame = testing::Frame(*window);
         QTest::mouseClick(frame->CaptionButton(CaptionButtonKind::Tray), Qt::LeftButton);
         QSystemTrayIcon* tray = frame->TrayIcon();
         QVERIFY(tray);
@@ -105,10 +106,10 @@ class WindowTrayTest : public QObject
 
     void theMenuShowsOrQuitsAndQuittingKeepsTypedText()
     {
-        SkinnedFrame* frame = window->skinnedFrame;
-        window->calendar->SetDateTime(EncodeDate(2012, 4, 22));
-        window->noteEdit->setFocus();
-        QTest::keyClicks(window->noteEdit, "typed before the tray");
+        SkinnedFrame* frame = testing::Frame(*window);
+        testing::Calendar(*window)->SetDateTime(EncodeDate(2012, 4, 22));
+        testing::NoteEdit(*window)->setFocus();
+        QTest::keyClicks(testing::NoteEdit(*window), "typed before the tray");
 
         QTest::mouseClick(frame->CaptionButton(CaptionButtonKind::Tray), Qt::LeftButton);
         QSystemTrayIcon* tray = frame->TrayIcon();

@@ -66,10 +66,37 @@ TEST(LunarMonths, ConversionEdgeCases)
         {1525, 1, 22, 1524, 12, 29, false, "leap month 12 (digit c) follows"},
         {1525, 1, 23, 1524, 12, 1, true, "leap 腊月 begins in January"},
         {1525, 2, 22, 1525, 2, 1, false, ""},
-        {1640, 2, 29, 1640, 2, 8, false, "leap month 1 year"},
+        {1199, 12, 31, 1199, 12, 13, false, "the count runs on into 1200"},
+        {1200, 1, 1, 1199, 12, 14, false, ""},
+    };
+    for (const LunarCase& c : cases)
+        ExpectLunar(c);
+}
+
+// Dates whose lunar date the historical record fixes: the reconstructed
+// calendars of the Yuan and Ming (张培瑜《三千五百年历日天象》, 1990) and
+// of the early Qing (郑鹤声《近世中西史日对照表》, 1936). Civil dates
+// before 1582 are Julian.
+TEST(LunarMonths, HistoricalDatesOfTheYuanMingAndQing)
+{
+    const LunarCase cases[] = {
+        {1279, 3, 19, 1279, 2, 6, false, "崖山之战, 祥兴二年二月初六"},
+        {1368, 1, 23, 1368, 1, 4, false, "太祖即位, 洪武元年正月初四"},
+        {1449, 9, 1, 1449, 8, 15, false, "土木之变, 正统十四年八月十五"},
+        // 崇祯十三年 has a leap 1st month, 22 February to 21 March 1640: the
+        // same month before and after 1 March.
+        {1640, 2, 21, 1640, 1, 30, false, ""},
+        {1640, 2, 22, 1640, 1, 1, true, "闰正月 begins"},
+        {1640, 2, 29, 1640, 1, 8, true, ""},
         {1640, 3, 1, 1640, 1, 9, true, ""},
-        {1199, 12, 31, 1199, 12, 13, false, "before the extra month of 1200-1499"},
-        {1200, 1, 1, 1199, 11, 14, false, "the extra month counts from 1200"},
+        {1640, 3, 21, 1640, 1, 29, true, ""},
+        {1640, 3, 22, 1640, 2, 1, false, "二月 begins"},
+        // 顺治十六年 repeats the 3rd month.
+        {1659, 2, 21, 1659, 2, 1, false, "二月 begins"},
+        {1659, 3, 1, 1659, 2, 9, false, ""},
+        {1659, 3, 23, 1659, 3, 1, false, "三月 begins"},
+        {1659, 4, 21, 1659, 3, 1, true, "闰三月 begins"},
+        {1659, 5, 21, 1659, 4, 1, false, "四月 begins"},
     };
     for (const LunarCase& c : cases)
         ExpectLunar(c);
@@ -180,10 +207,10 @@ TEST(LunarMonths, LeapMonthDigitsAndRunningTotals)
     const struct {
         int year, leapMonth;
     } leaps[] = {
-        {1998, 5},  {2001, 4},  {2004, 2},     {2006, 7},     {2009, 5}, {2012, 4}, {2014, 9},
-        {2017, 6},  {2020, 4},  {2023, 2},     {2025, 6},     {2028, 5}, {2031, 3}, {2033, 11},
-        {0, 0},     {2000, 0},  {1525, 12},    {1524, 0},     {1640, 1}, {-849, 0}, {2100, 0},
-        {-850, -1}, {2101, -1}, {INT_MIN, -1}, {INT_MAX, -1},
+        {1998, 5}, {2001, 4},  {2004, 2},  {2006, 7},     {2009, 5},     {2012, 4}, {2014, 9},
+        {2017, 6}, {2020, 4},  {2023, 2},  {2025, 6},     {2028, 5},     {2031, 3}, {2033, 11},
+        {0, 0},    {2000, 0},  {1525, 12}, {1524, 0},     {1640, 1},     {1659, 3}, {-849, 0},
+        {2100, 0}, {-850, -1}, {2101, -1}, {INT_MIN, -1}, {INT_MAX, -1},
     };
     for (const auto& c : leaps)
         EXPECT_EQ(GetLeapMonth(c.year), c.leapMonth) << c.year;
@@ -191,18 +218,15 @@ TEST(LunarMonths, LeapMonthDigitsAndRunningTotals)
     const struct {
         int year, total;
     } totals[] = {
-        {-849, 0},    {1199, 752}, {1200, 754}, {1499, 864},   {1500, 863},
+        {-849, 0},    {1199, 752}, {1200, 753}, {1499, 863},   {1500, 863},
         {2100, 1084}, {-850, -1},  {2101, -1},  {INT_MIN, -1}, {INT_MAX, -1},
     };
     for (const auto& c : totals)
         EXPECT_EQ(GetLeapMonthTotal(c.year), c.total) << c.year;
     EXPECT_EQ(GetLeapMonthTotal(0), GetLeapMonthTotal(-1));
 
-    // The running count grows by one in each year with a leap month (and
-    // steps around the 1200-1499 stretch).
+    // The running count grows by one in each year with a leap month.
     for (int y = -848; y <= 2100; ++y) {
-        if (y == 1200 || y == 1500)
-            continue;
         ASSERT_EQ(GetLeapMonthTotal(y) - GetLeapMonthTotal(y - 1), GetLeapMonth(y) > 0 ? 1 : 0)
             << y;
     }

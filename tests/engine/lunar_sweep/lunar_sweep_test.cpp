@@ -120,9 +120,8 @@ TEST(LunarSweep, ThreadsFillingTheColdYearCacheTogetherAgree)
 }
 
 // From the Gregorian reform to the end of the range each day continues the day
-// before, with two exceptions the written rules make: in 1640 and 1659, years
-// with a leap 1st month, the days of that leap month in February read as month
-// 2, and on 1 March the count returns to the leap 1st month.
+// before: no lunar month changes its number or leap flag between its first and
+// last day, leap 1st months (1640) included.
 TEST(LunarSweep, EveryDayFrom1583To2100FollowsTheDayBefore)
 {
     // Walked backwards, so that the engine's year cache fills in the opposite
@@ -143,11 +142,23 @@ TEST(LunarSweep, EveryDayFrom1583To2100FollowsTheDayBefore)
         ++days;
     }
     EXPECT_EQ(days, 189'195); // steps from 1 January 1583 to 31 December 2100
-    EXPECT_EQ(breaks, (std::vector<Date>{{1659, 3, 1}, {1640, 3, 1}}));
-    EXPECT_EQ(ToLunar(1640, 2, 29), (Lunar{1640, 2, 8, false}));
-    EXPECT_EQ(ToLunar(1640, 3, 1), (Lunar{1640, 1, 9, true}));
-    EXPECT_EQ(ToLunar(1659, 2, 28), (Lunar{1659, 2, 8, false}));
-    EXPECT_EQ(ToLunar(1659, 3, 1), (Lunar{1659, 1, 9, true}));
+    EXPECT_EQ(breaks, std::vector<Date>{});
+}
+
+// The month count keeps the winter solstice in the 11th month, the rule every
+// calendar of these centuries was built on (Yuan 授时历, Ming 大统历, Qing
+// 时宪历 and after).
+TEST(LunarSweep, TheWinterSolsticeFallsInThe11thMonthFrom1200To2100)
+{
+    std::vector<int> outside;
+    for (int year = 1200; year <= 2100; ++year) {
+        int month = 0, day = 0, hour = 0, minute = 0;
+        ASSERT_TRUE(GetSolarTermDate(year, 23, month, day, hour, minute)) << year;
+        const Lunar l = ToLunar(year, month, day);
+        if (l.month != 11)
+            outside.push_back(year);
+    }
+    EXPECT_EQ(outside, std::vector<int>{});
 }
 
 // Over 1901-2100, where the lunar dates agree with the official calendar:

@@ -26,11 +26,11 @@ struct TermCase {
 TEST(SolarTerms, TermDates)
 {
     const TermCase cases[] = {
-        {2000, 2, 2, 4, 20, 35, "立春 2000"},
-        {2000, 0, 1, 6, 8, 55, "小寒 2000"},
-        {2000, 23, 12, 21, 21, 29, "冬至 2000"},
-        {2000, 12, 7, 7, 2, 60, "小暑: 59.5 minutes or more is minute 60, no carry"},
-        {2024, 14, 8, 7, 7, 60, "立秋 2024, minute 60 again"},
+        {2101, 2, 2, 4, 8, 52, "立春 2101, the first year after the sun's moments"},
+        {1900, 0, 1, 6, 2, 13, "小寒 1900, the last year before them"},
+        {1900, 23, 12, 22, 14, 51, "冬至 1900"},
+        {2104, 6, 4, 4, 23, 60, "清明 2104: 59.5 minutes or more is minute 60, no carry"},
+        {2104, 14, 8, 7, 15, 60, "立秋 2104, minute 60 again"},
         {1000, 4, 2, 29, 3, 22, "Julian leap year: 惊蛰 on the last day of February"},
         {1000, 8, 4, 30, 15, 37, "立夏 on the last day of April"},
         {1582, 19, 10, 14, 3, 4, "霜降 1582: ordinary month lengths, a dropped day"},
@@ -54,9 +54,11 @@ TEST(SolarTerms, TermDates)
 
 TEST(SolarTerms, MomentsInExtendedPrecision)
 {
-    EXPECT_NEAR(static_cast<double>(GetSolarTermMoment(2000, 3)), 35.8577, 5e-5);
-    EXPECT_NEAR(static_cast<double>(GetSolarTermMoment(1999, 1)), 6.1298, 5e-5);
+    EXPECT_NEAR(static_cast<double>(GetSolarTermMoment(2101, 3)), 35.3697, 5e-5);
+    EXPECT_NEAR(static_cast<double>(GetSolarTermMoment(1900, 1)), 6.0927, 5e-5);
     EXPECT_NEAR(static_cast<double>(GetSolarTermMoment(1581, 1)), -4.3536, 5e-5);
+    // Term 25 of 2100 is the 小寒 of 2101, still the formula's.
+    EXPECT_NEAR(static_cast<double>(GetSolarTermMoment(2100, 25)), 370.8887, 5e-5);
     // Consecutive terms are about 15.2 days apart.
     for (int n = 1; n < 25; ++n) {
         const long double step = GetSolarTermMoment(2000, n + 1) - GetSolarTermMoment(2000, n);
@@ -143,7 +145,7 @@ TEST(SolarTerms, ExtremeYearsNeitherOverflowNorInventDates)
 TEST(SolarTerms, YearCycleChangesOnTheDayOfStartOfSpring)
 {
     EXPECT_EQ(GetYearCycle(2000, 2, 3), 15); // 己卯
-    EXPECT_EQ(GetYearCycle(2000, 2, 4), 16); // 庚辰: 立春 at 20:35, the whole day counts
+    EXPECT_EQ(GetYearCycle(2000, 2, 4), 16); // 庚辰: 立春 at 20:40, the whole day counts
     EXPECT_EQ(GetYearCycle(2000, 1, 1), 15);
     EXPECT_EQ(GetYearCycle(2000, 12, 31), 16);
     EXPECT_EQ(GetYearCycle(2000, 13, 1), -1);
@@ -158,7 +160,7 @@ TEST(SolarTerms, MonthCycleChangesAtTheMomentOfEachMajorTerm)
     } cases[] = {
         {2000, 2, 4, 13, "丁丑: 00:00 precedes the 立春 moment"},
         {2000, 2, 5, 14, "戊寅, month 1 of 庚辰"},
-        {2000, 1, 6, 12, "丙子: 00:00 precedes the 小寒 moment (08:55)"},
+        {2000, 1, 6, 12, "丙子: 00:00 precedes the 小寒 moment (09:01)"},
         {2000, 1, 7, 13, "丁丑"},
         {2000, 12, 7, 23, "丁亥"},
         {2000, 12, 8, 24, "戊子, after 大雪"},
@@ -168,7 +170,7 @@ TEST(SolarTerms, MonthCycleChangesAtTheMomentOfEachMajorTerm)
         EXPECT_EQ(GetMonthCycle(c.y, c.m, c.d), c.cycle) << c.note;
 
     int solarYear = 0, solarMonth = 0;
-    GetSolarMonth(2000, 2, 4, 20, solarYear, solarMonth); // 20:00, before 20:35
+    GetSolarMonth(2000, 2, 4, 20, solarYear, solarMonth); // 20:00, before 20:40
     EXPECT_EQ(solarYear, 1999);
     EXPECT_EQ(solarMonth, 12);
     GetSolarMonth(2000, 2, 4, 21, solarYear, solarMonth); // after the moment
@@ -204,24 +206,25 @@ TEST(SolarTerms, JanuaryMonthCycleTurnsAtTheMinorColdOfItsOwnJanuary)
 }
 
 // Where the official moment of a term lies on the other side of midnight from
-// the formula's, the cycles follow the official one.
-TEST(SolarTerms, OfficialMomentsDecideTheCycles)
+// the formula's, the cycles follow the official day.
+TEST(SolarTerms, OfficialDaysDecideTheCycles)
 {
-    // 立春 2083 at 23:58:22 on 3 February: the whole day begins 癸卯, and
+    // 立春 2083 minutes before midnight on 3 February: the whole day begins 癸卯, and
     // 00:00 of 4 February already lies in the 1st month (甲寅).
     EXPECT_EQ(GetYearCycle(2083, 2, 2), YearToCycle(2082));
     EXPECT_EQ(GetYearCycle(2083, 2, 3), YearToCycle(2083));
     EXPECT_EQ(GetMonthCycle(2083, 2, 4), 50);
-    // 小暑 2016 at 00:03:21 on 7 July: that 00:00 is still 甲午.
+    // 小暑 2016 minutes after midnight on 7 July: that 00:00 is still 甲午.
     EXPECT_EQ(GetMonthCycle(2016, 7, 7), 30);
     EXPECT_EQ(GetMonthCycle(2016, 7, 8), 31);
-    // 小寒 2085 at 23:56:19 on 4 January: 5 January is 丁丑. The same moment
+    // 小寒 2085 minutes before midnight on 4 January: 5 January is 丁丑. The same moment
     // closes 2084 as its term 25, counted from 0 January 2084 (a leap year).
     EXPECT_EQ(GetMonthCycle(2085, 1, 4), 12);
     EXPECT_EQ(GetMonthCycle(2085, 1, 5), 13);
     EXPECT_NEAR(static_cast<double>(GetSolarTermMoment(2084, 25) - 366),
                 static_cast<double>(GetSolarTermMoment(2085, 1)), 1e-9);
-    EXPECT_NEAR(static_cast<double>(GetSolarTermMoment(2085, 1)), 4 + 86179.0 / 86400, 1e-9);
+    EXPECT_GT(GetSolarTermMoment(2085, 1), 5 - 10.0L / 1440);
+    EXPECT_LT(GetSolarTermMoment(2085, 1), 5.0L);
     int solarYear = 0, solarMonth = 0;
     GetSolarMonth(2084, 12, 31, 23, solarYear, solarMonth);
     EXPECT_EQ(solarYear, 2084);

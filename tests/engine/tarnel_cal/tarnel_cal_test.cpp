@@ -51,16 +51,34 @@ TEST(TarnelCalConvert, CleanRunExitsZeroAndConvertsALastLineWithoutNewline)
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
-TEST(TarnelCalTerms, ListsTheYearsTwentyFourTermsFromMinorColdKeepingMinuteSixty)
+// 1901-2100: the sun's moments, hour and minute as the clock reads them and the
+// moment to the second after the name, marked ~ within two minutes of midnight.
+TEST(TarnelCalTerms, ListsTheSunsMomentsToTheSecondFor1901To2100)
 {
     const ToolRun run = RunTarnelCal({"terms", "2000"});
     EXPECT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 24u) << run.out;
-    EXPECT_EQ(lines[0], "0\t1\t6\t8\t55\t小寒");
-    EXPECT_EQ(lines[2], "2\t2\t4\t20\t35\t立春");
-    EXPECT_EQ(lines[12], "12\t7\t7\t2\t60\t小暑");
-    EXPECT_EQ(lines[23], "23\t12\t21\t21\t29\t冬至");
+    EXPECT_EQ(lines[0], "0\t1\t6\t9\t0\t小寒\t09:00:41");
+    EXPECT_EQ(lines[2], "2\t2\t4\t20\t40\t立春\t20:40:23");
+    EXPECT_EQ(lines[23], "23\t12\t21\t21\t37\t冬至\t21:37:26");
+    // 2084 春分: 23:59:30 in the official table, 23:58:57 with our ΔT forecast.
+    const ToolRun late = RunTarnelCal({"terms", "2084"});
+    ASSERT_EQ(Lines(late.out).size(), 24u) << late.out;
+    EXPECT_EQ(Lines(late.out)[5], "5\t3\t19\t23\t58\t春分\t23:58:57~");
+}
+
+// Other years keep the formula's six columns, its minute rounded and not
+// carried.
+TEST(TarnelCalTerms, ListsTheFormulasMomentsOutside1901To2100KeepingMinuteSixty)
+{
+    const ToolRun run = RunTarnelCal({"terms", "2104"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 24u) << run.out;
+    EXPECT_EQ(lines[0], "0\t1\t6\t14\t48\t小寒");
+    EXPECT_EQ(lines[6], "6\t4\t4\t23\t60\t清明");
+    EXPECT_EQ(Lines(RunTarnelCal({"terms", "1900"}).out)[23], "23\t12\t22\t14\t51\t冬至");
 }
 
 TEST(TarnelCalTerms, RefusesAMissingOrBadYear)
@@ -76,7 +94,8 @@ TEST(TarnelCalSummary, WithoutArgumentsPrintsOneLineAboutTheDay)
 {
     const ToolRun run = RunTarnelCal({}, "", {{"TARNEL_TODAY", "2000-02-05"}});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "2000年2月5日 星期六  农历正月初一  庚辰年 戊寅月 癸巳日  属龙  春节\n");
+    EXPECT_EQ(run.out,
+              "2000年2月5日 星期六  农历正月初一 庚辰龙年  年柱庚辰 月柱戊寅 日柱癸巳  春节\n");
 }
 
 TEST(TarnelCalHelp, ExplainsTheCommandsAndTheDayOverride)

@@ -147,8 +147,9 @@ class MarksTest : public QObject
         QTRY_VERIFY(QToolTip::isVisible());
         const QStringList lines = QToolTip::text().split(QLatin1Char('\n'));
         QCOMPARE(lines.first(), QStringLiteral("2010年2月14日 星期日"));
-        for (const char* fact : {"农历正月初一 庚寅年", "庚寅年 戊寅月 乙未日 属虎", "星座：宝瓶座",
-                                 "公历节日：情人节", "农历节日：春节", "休（放假）：春节"})
+        for (const char* fact :
+             {"农历正月初一 庚寅虎年", "年柱庚寅 月柱戊寅 日柱乙未", "星座：宝瓶座",
+              "公历节日：情人节", "农历节日：春节", "休（放假）：春节"})
             QVERIFY2(lines.contains(QString::fromUtf8(fact)), fact);
         QCOMPARE(lines.last(), QStringLiteral("记事：回家过年"));
         // The very lines of the Qt-free function (the terminal tool's too).

@@ -166,11 +166,52 @@ TEST(MonthModel, IsoWeekNumbersAcrossYearEnds)
     const Case cases[] = {
         {2015, 12, 28, 53}, {2016, 1, 3, 53}, {2016, 1, 4, 1},  // 2015 has 53 weeks
         {2012, 12, 31, 1},  {2008, 12, 29, 1}, {2010, 1, 3, 53}, // year of the Thursday
-        {1, 1, 1, 1},       {2100, 12, 31, 52},
+        {2100, 12, 31, 52},
+        // Julian dates: the weeks run on across the reform, in the ISO years
+        // of the Gregorian calendar (1 January 1 AD is Gregorian 30 December 1 BC).
+        {1582, 10, 4, 41},  {1582, 10, 15, 41}, {1582, 10, 18, 42}, {1, 1, 1, 52},
     };
     // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(IsoWeekNumber(c.y, c.m, c.d), c.week) << c.y << "-" << c.m << "-" << c.d;
+}
+
+// Before 15 October 1582 the grid shows Julian months: October 1582 runs from
+// Monday the 1st to Thursday the 4th and on from Friday the 15th, and
+// February 1500 has a 29th day, a Saturday.
+TEST(MonthModel, JulianMonthsAndTheReformOfOctober1582)
+{
+    const MonthModel october = ModelFor(1582, 10, 4);
+    std::vector<int> days;
+    for (int i = 1; i <= MonthModel::kLastDayCell; ++i)
+        if (october.Cells[i].Valid)
+            days.push_back(i * 100 + october.Cells[i].Day);
+    std::vector<int> expected{201, 302, 403, 504};
+    for (int d = 15; d <= 31; ++d)
+        expected.push_back((d - 9) * 100 + d);
+    EXPECT_EQ(days, expected);
+    EXPECT_EQ(october.SelectedCell, 5);
+    EXPECT_EQ(october.Cells[5].LunarDayText, "十八");
+    EXPECT_EQ(october.Cells[6].LunarDayText, "十九"); // the next day, 15 October
+    EXPECT_EQ(ModelFor(1582, 10, 15).SelectedCell, 6);
+    EXPECT_EQ(october.WeekNumbers[1], "41");
+
+    const MonthModel february = ModelFor(1500, 2, 29);
+    EXPECT_EQ(february.SelectedCell, 7 + 29 - 1); // 1 February 1500 was a Saturday
+    EXPECT_EQ(february.Cells[35].Day, 29);
+    EXPECT_FALSE(february.Cells[36].Valid);
+}
+
+// Between 立春 and 春节 the title cells name the lunar year, "乙巳" "蛇年",
+// not the year pillar that has already turned to 丙午.
+TEST(MonthModel, TitleCellsNameTheLunarYearUntilItsNewYear)
+{
+    const MonthModel eve = ModelFor(2026, 2, 16);
+    EXPECT_EQ(eve.Cells[MonthModel::kYearCycleCell].DayText, "乙巳");
+    EXPECT_EQ(eve.Cells[MonthModel::kAnimalCell].DayText, "蛇年");
+    const MonthModel newYear = ModelFor(2026, 2, 17);
+    EXPECT_EQ(newYear.Cells[MonthModel::kYearCycleCell].DayText, "丙午");
+    EXPECT_EQ(newYear.Cells[MonthModel::kAnimalCell].DayText, "马年");
 }
 
 TEST(MonthModel, TitleCellsAndTextsDescribeTheSelectedDay)

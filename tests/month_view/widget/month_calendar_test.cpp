@@ -190,6 +190,7 @@ class MonthCalendarTest : public QObject
         const Case cases[] = {
             {2451545, {2000, 1, 1}},   // J2000.0
             {2299161, {1582, 10, 15}}, // first day of the Gregorian reform
+            {2299160, {1582, 10, 4}},  // the Julian day before it
             {2440588, {1970, 1, 1}},   // the Unix epoch
             {2488434, {2100, 12, 31}},
         };
