@@ -172,26 +172,29 @@ std::string NoteSummary(std::string_view text)
     return "记事";
 }
 
+CalendarEvent NoteEvent(const DayNote& note)
+{
+    CalendarEvent e;
+    e.kind = EventKind::Note;
+    const CivilDate date{note.date.year, note.date.month, note.date.day};
+    // The identifier keeps the note's own date; the event's day is
+    // written in the Gregorian calendar, as calendar files are, so a
+    // note of 1 September 1449 (Julian) falls on 10 September 1449.
+    e.uid = Uid(date, "note", {});
+    e.description = CleanEventText(note.text);
+    e.summary = NoteSummary(e.description);
+    e.category = "记事";
+    e.date = GregorianEquivalent(date);
+    e.busy = false;
+    return e;
+}
+
 void AddNotes(int fromYear, int toYear, const std::vector<DayNote>& notes,
               std::vector<CalendarEvent>& out)
 {
-    for (const DayNote& note : notes) {
-        if (note.date.year < fromYear || note.date.year > toYear)
-            continue;
-        CalendarEvent e;
-        e.kind = EventKind::Note;
-        const CivilDate date{note.date.year, note.date.month, note.date.day};
-        // The identifier keeps the note's own date; the event's day is
-        // written in the Gregorian calendar, as calendar files are, so a
-        // note of 1 September 1449 (Julian) falls on 10 September 1449.
-        e.uid = Uid(date, "note", {});
-        e.description = CleanEventText(note.text);
-        e.summary = NoteSummary(e.description);
-        e.category = "记事";
-        e.date = GregorianEquivalent(date);
-        e.busy = false;
-        out.push_back(std::move(e));
-    }
+    for (const DayNote& note : notes)
+        if (note.date.year >= fromYear && note.date.year <= toYear)
+            out.push_back(NoteEvent(note));
 }
 
 // Each occurrence of each anniversary, with its count in the summary and a
@@ -308,6 +311,44 @@ std::vector<CalendarEvent> CollectEvents(const EventRequest& request,
                          return static_cast<int>(a.kind) < static_cast<int>(b.kind);
                      });
     return events;
+}
+
+void ForEachEvent(const EventRequest& request, const DayNotes* notes,
+                  const OfficialSchedule* schedule, const std::vector<Anniversary>& anniversaries,
+                  const std::function<void(const CalendarEvent&)>& each, int* notesLeftOut)
+{
+    // Every kind but the notes exists for at most the 200 years 1901-2100, a
+    // bounded list; the notes, of any number, are merged into it in date
+    // order as they are read (within a day in the order of EventKind).
+    EventRequest facts{request.fromYear, request.toYear, {}};
+    for (const EventKind kind : {EventKind::Festival, EventKind::Term, EventKind::Holiday,
+                                 EventKind::Anniversary, EventKind::Lunar})
+        if (request.kinds.Has(kind))
+            facts.kinds.Add(kind);
+    const std::vector<CalendarEvent> calendar = CollectEvents(facts, {}, schedule, anniversaries);
+    const auto before = [](const CalendarEvent& e, const CivilDate& noteDate) {
+        return DayKey(e.date) < DayKey(noteDate) ||
+               (DayKey(e.date) == DayKey(noteDate) &&
+                static_cast<int>(e.kind) < static_cast<int>(EventKind::Note));
+    };
+    size_t next = 0;
+    if (request.kinds.Has(EventKind::Note) && notes != nullptr) {
+        // Notes come in the order of their dates, which is that of their
+        // Gregorian days too.
+        notes->ForEach(request.fromYear, request.toYear, [&](const DayNote& note) {
+            const CalendarEvent event = NoteEvent(note);
+            if (event.date.year < 1) {
+                if (notesLeftOut != nullptr)
+                    ++*notesLeftOut;
+                return;
+            }
+            while (next < calendar.size() && before(calendar[next], event.date))
+                each(calendar[next++]);
+            each(event);
+        });
+    }
+    while (next < calendar.size())
+        each(calendar[next++]);
 }
 
 } // namespace tarnel

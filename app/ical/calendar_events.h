@@ -24,6 +24,7 @@
 #include "annotations/official_days.h"
 #include "app/notes/day_notes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,18 @@ struct EventRequest {
 CollectEvents(const EventRequest& request, const std::vector<DayNote>& notes = {},
               const OfficialSchedule* schedule = nullptr,
               const std::vector<Anniversary>& anniversaries = {});
+
+// The events of CollectEvents in the same order, handed to `each` one at a
+// time; the notes are read from `notes` (when the request asks for them) as
+// they are needed, so memory does not grow with their number. Throws
+// IniReadError before the first event when the notes cannot be read. The
+// notes of 1 and 2 January of the year 1 (Julian) fall on Gregorian days of
+// the year 0, which no calendar file holds: they are left out, and counted
+// in *notesLeftOut when given.
+void ForEachEvent(const EventRequest& request, const DayNotes* notes,
+                  const OfficialSchedule* schedule, const std::vector<Anniversary>& anniversaries,
+                  const std::function<void(const CalendarEvent&)>& each,
+                  int* notesLeftOut = nullptr);
 
 // A text as an event's summary or description may carry it: control
 // characters other than the tab and the line break are dropped (a calendar

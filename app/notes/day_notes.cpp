@@ -7,6 +7,7 @@
 #include "platform/core/text_encoding.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -140,9 +141,12 @@ std::string NotePreview(std::string_view utf8Text)
     return out;
 }
 
-DayNotes::DayNotes() : file_(DataFolder() + std::string(kNotesFileName)) {}
+DayNotes::DayNotes() : DayNotes(DataFolder() + std::string(kNotesFileName)) {}
 
-DayNotes::DayNotes(std::string file) : file_(std::move(file)) {}
+DayNotes::DayNotes(std::string file, std::uint64_t maxFileBytes)
+    : file_(std::move(file)), maxFileBytes_(maxFileBytes)
+{
+}
 
 DayNotes DayNotes::InFolder(std::string_view folder)
 {
@@ -159,7 +163,7 @@ std::string DayNotes::Load(int year, int month, int day) const
     if (key.empty())
         return {};
     std::error_code error;
-    const std::string stored = IniFile(file_).ReadString(kNotesSection, key, &error);
+    const std::string stored = IniFile(file_, maxFileBytes_).ReadString(kNotesSection, key, &error);
     if (error)
         throw IniReadError(file_, error);
     return FromStoredNote(stored);
@@ -168,8 +172,18 @@ std::string DayNotes::Load(int year, int month, int day) const
 void DayNotes::Save(int year, int month, int day, std::string_view text) const
 {
     const std::string key = RequireKey(year, month, day);
-    if (!IniFile(file_).WriteString(kNotesSection, key, ToStoredNote(text)))
-        throw IniWriteError(file_);
+    if (text.size() > kMaxNoteBytes)
+        throw NoteTooLarge("The note is " + std::to_string(text.size()) +
+                           " bytes long, more than a note may hold (" +
+                           std::to_string(kMaxNoteBytes >> 20) + " MiB); nothing was saved");
+    std::error_code error;
+    if (IniFile(file_, maxFileBytes_).WriteString(kNotesSection, key, ToStoredNote(text), &error))
+        return;
+    if (error == make_error_code(IniFileError::TooLarge))
+        throw NoteTooLarge("Unable to write to " + file_ + ": the notes file would grow past " +
+                           std::to_string(maxFileBytes_ >> 20) +
+                           " MiB, more than can be read back; nothing was saved");
+    throw IniWriteError(file_);
 }
 
 void DayNotes::Delete(int year, int month, int day) const
@@ -180,23 +194,66 @@ void DayNotes::Delete(int year, int month, int day) const
 std::vector<DayNote> DayNotes::All() const
 {
     std::vector<DayNote> notes;
-    std::error_code error;
-    std::vector<IniEntry> entries = IniFile(file_).ReadSection(kNotesSection, &error);
-    if (error)
-        throw IniReadError(file_, error);
-    for (IniEntry& entry : entries) {
-        const std::optional<CivilDate> date = ParseNoteKey(entry.key);
-        if (!date || entry.value.empty())
-            continue;
-        std::string text = FromStoredNote(entry.value);
-        if (!text.empty())
-            notes.push_back({*date, std::move(entry.key), std::move(text)});
-    }
-    std::sort(notes.begin(), notes.end(), [](const DayNote& a, const DayNote& b) {
-        return std::tie(a.date.year, a.date.month, a.date.day) <
-               std::tie(b.date.year, b.date.month, b.date.day);
-    });
+    ForEach(1, 9999, [&notes](const DayNote& note) { notes.push_back(note); });
     return notes;
+}
+
+void DayNotes::ForEach(int fromYear, int toYear,
+                       const std::function<void(const DayNote&)>& each) const
+{
+    IniFileView view;
+    std::error_code error;
+    if (!view.Open(file_, maxFileBytes_, error))
+        throw IniReadError(file_, error);
+    const std::string_view text = view.Text();
+    // Twelve bytes per note: its date as yyyymmdd and where its stored form
+    // lies in the text (a text of at most 512 MiB, or 1.5 times that for a
+    // UTF-16 file read as UTF-8, is addressed in 32 bits).
+    static_assert(kMaxIniFileBytes * 3 / 2 < (std::uint64_t(1) << 32));
+    struct Entry {
+        std::uint32_t date;
+        std::uint32_t offset;
+        std::uint32_t size;
+    };
+    std::vector<Entry> entries;
+    // The pages read so far go back to the file as the walk goes on.
+    constexpr size_t kReleaseStep = 16u << 20;
+    size_t released = 0;
+    ini_text::ForEachEntry(text, kNotesSection, [&](std::string_view key, std::string_view value) {
+        const size_t at = size_t(value.data() - text.data());
+        if (at - released > kReleaseStep) {
+            view.Release(text.substr(released, at - released));
+            released = at;
+        }
+        const std::optional<CivilDate> date = ParseNoteKey(key);
+        if (!date || date->year < fromYear || date->year > toYear)
+            return;
+        entries.push_back({std::uint32_t(date->year * 10000 + date->month * 100 + date->day),
+                           std::uint32_t(at), std::uint32_t(value.size())});
+    });
+    view.Release(text.substr(released));
+    // Date order; of a key written twice the first counts, as for every reader.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.date < b.date; });
+    for (size_t i = 0; i < entries.size(); ++i) {
+        // The notes' values share pages; now and then every page read so
+        // far goes back to the file.
+        if (i % 65536 == 65535)
+            view.Release(text);
+        const Entry& entry = entries[i];
+        if ((i > 0 && entries[i - 1].date == entry.date) || entry.size == 0)
+            continue;
+        const std::string_view stored = text.substr(entry.offset, entry.size);
+        DayNote note;
+        note.date = {int(entry.date / 10000), int(entry.date / 100 % 100), int(entry.date % 100)};
+        note.text = FromStoredNote(stored);
+        if (stored.size() > kReleaseStep / 16)
+            view.Release(stored); // a long note's own pages at once
+        if (note.text.empty())
+            continue;
+        note.key = NoteKey(note.date.year, note.date.month, note.date.day);
+        each(note);
+    }
 }
 
 void DayNoteIndex::Reload(const DayNotes& notes)

@@ -14,10 +14,13 @@
 #pragma once
 
 #include "annotations/civil_date.h"
+#include "platform/core/ini_file.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +61,20 @@ inline constexpr size_t kMaxEditableNoteLine = 10'000;
 // a line over kMaxEditableNoteLine cut at a character boundary.
 [[nodiscard]] std::string NotePreview(std::string_view utf8Text);
 
+// The largest note stored, in bytes of UTF-8 text: a book's worth of text
+// per day, and small enough that reading or exporting one note never needs
+// much memory (its stored form is at most 8/3 as long).
+inline constexpr size_t kMaxNoteBytes = 8u << 20;
+
+// The notes file is never written past what its readers accept
+// (kMaxIniFileBytes, 512 MiB): a save that would make it larger is refused,
+// so that no note can make the others unreadable.
+class NoteTooLarge : public std::length_error
+{
+  public:
+    using std::length_error::length_error;
+};
+
 struct DayNote {
     CivilDate date;
     std::string key;  // as in the file
@@ -69,8 +86,9 @@ class DayNotes
   public:
     // The notes of the program: DataFolder() + "config.ini".
     DayNotes();
-    // The notes in the file at this path.
-    explicit DayNotes(std::string file);
+    // The notes in the file at this path, which is read and written up to
+    // maxFileBytes (smaller in tests).
+    explicit DayNotes(std::string file, std::uint64_t maxFileBytes = kMaxIniFileBytes);
     // The notes in config.ini of this folder (with or without a trailing "/").
     [[nodiscard]] static DayNotes InFolder(std::string_view folder);
 
@@ -80,9 +98,11 @@ class DayNotes
     // Throws IniReadError when the file is there but cannot be read.
     [[nodiscard]] std::string Load(int year, int month, int day) const;
     // Stores text as the note of the date; an empty text equals Delete.
-    // Throws IniWriteError ("Unable to write to <file>") when the file cannot
-    // be written -- the file is then unchanged -- and std::invalid_argument
-    // for a date NoteKey rejects.
+    // Throws NoteTooLarge, before anything is written, for a text over
+    // kMaxNoteBytes or one that would make the file larger than its readers
+    // accept; IniWriteError ("Unable to write to <file>") when the file
+    // cannot be written; std::invalid_argument for a date NoteKey rejects.
+    // The file is then unchanged.
     void Save(int year, int month, int day, std::string_view text) const;
     // Leaves the date's key with an empty value (creating file, section and
     // key when missing). Throws as Save does.
@@ -91,9 +111,15 @@ class DayNotes
     // Every non-empty note whose key names a valid date, in date order.
     // Throws IniReadError as Load does.
     [[nodiscard]] std::vector<DayNote> All() const;
+    // The same notes of the years fromYear..toYear, one at a time: only the
+    // note being handed over and a few bytes per note are held in memory,
+    // whatever the number of notes (the file is mapped, not read into memory).
+    // Throws IniReadError before the first note.
+    void ForEach(int fromYear, int toYear, const std::function<void(const DayNote&)>& each) const;
 
   private:
     std::string file_;
+    std::uint64_t maxFileBytes_;
 };
 
 // Which dates have a note, and the first line of each, read from a notes file

@@ -25,17 +25,6 @@ std::string PromotionSettingsPath()
     return DataFolder() + std::string(kPromotionSettingsName);
 }
 
-bool DownloadToFile(const std::string& address, const std::string& fileName,
-                    const DownloadCheck& accept)
-{
-    try {
-        return DownloadUrlToFile(address, fileName, {}, accept);
-    } catch (...) {
-        // A download only ever answers yes or no; the caller falls back.
-        return false;
-    }
-}
-
 bool IsUsablePromotionSettings(std::string_view body, std::string_view tag)
 {
     if (body.size() > kMaxPromotionSettingsBytes)
@@ -47,13 +36,6 @@ bool IsUsablePromotionSettings(std::string_view body, std::string_view tag)
     const std::string section = std::string(tag) + "path";
     return ini_text::Lookup(file.text, section, "fname1") ||
            ini_text::Lookup(file.text, section, "fname2");
-}
-
-bool FetchPromotionSettings(const std::string& tag)
-{
-    return DownloadToFile(
-        SiteBaseAddress() + tag + ".rar", PromotionSettingsPath(),
-        [&tag](std::string_view body) { return IsUsablePromotionSettings(body, tag); });
 }
 
 std::string SafePictureExtension(std::string_view pictureAddress)

@@ -7,8 +7,6 @@
 // "fname2" name the two banners. The web site serves that file as TAG+".rar".
 #pragma once
 
-#include "platform/core/download.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,21 +29,11 @@ inline constexpr std::string_view kPromotionSettingsName = "SetConfig.ini";
 // The settings file is a few lines; a bigger one is not read.
 inline constexpr std::uint64_t kMaxPromotionSettingsBytes = 1 << 20;
 
-// Copies the resource at `address` into `fileName`: true on success. Never
-// throws; on failure, and when `accept` (if given) refuses the body, an
-// earlier copy of the file stays as it was.
-[[nodiscard]] bool DownloadToFile(const std::string& address, const std::string& fileName,
-                                  const DownloadCheck& accept = {});
-
 // Whether a downloaded body is a settings file the banners can use: text
 // (no zero byte) of at most kMaxPromotionSettingsBytes naming the picture of
 // at least one banner (TAG+"path", "fname1" or "fname2"). An error page sent
 // as a success, an empty or compressed body does not.
 [[nodiscard]] bool IsUsablePromotionSettings(std::string_view body, std::string_view tag);
-
-// Downloads SiteBaseAddress() + tag + ".rar" into PromotionSettingsPath() when
-// IsUsablePromotionSettings accepts it.
-bool FetchPromotionSettings(const std::string& tag);
 
 // The extension of a picture address, with its dot: the part from the last
 // "." to the end. Empty when there is no dot or when that part holds a path

@@ -10,14 +10,13 @@
 #include "app/notes/stored_values.h"
 #include "app/site/official_schedule.h"
 #include "app/site/promotion.h"
+#include "app/site_updates/site_updater.h"
 #include "app/ui/application.h"
-#include "app/ui/banners.h"
 #include "app/ui/main_window_frame.h"
 #include "app/ui/note_editor.h"
 #include "app/ui/note_marks.h"
 #include "month_view/civil_qdate.h"
 #include "month_view/month_calendar.h"
-#include "platform/qt/download_jobs.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -32,9 +31,8 @@
 
 #include <ctime>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 namespace tarnel
@@ -78,9 +76,18 @@ void MainWindow::wireParts()
 {
     appTag_ = "kelvo";
     MonthCalendar* calendar = frame_->calendar;
-    banners_ = std::make_unique<BannerShowSteps>(frame_->topBanner, frame_->noteBanner, appTag_,
-                                                 [] { ShowCurrentException(); });
-    scheduleDownloads_ = std::make_unique<DownloadJobs>();
+    // The site's files, downloaded and checked off the window's thread: a
+    // banner picture that cannot be shown is reported on its own, so the
+    // other banner and the window carry on; a newer holiday schedule
+    // re-marks the shown month.
+    siteUpdater_ = std::make_unique<SiteUpdater>(frame_->topBanner, frame_->noteBanner, appTag_);
+    connect(siteUpdater_.get(), &SiteUpdater::pictureError, this, [](const QString& message) {
+        ShowException(std::runtime_error(message.toStdString()));
+    });
+    connect(siteUpdater_.get(), &SiteUpdater::scheduleChanged, this,
+            [calendar](std::shared_ptr<const OfficialSchedule> schedule) {
+                calendar->SetOfficialDays(std::move(schedule));
+            });
 
     // Minimising to the tray shows today's summary on the icon, as
     // tarnel-cal prints it, with the rest and working days the month shows.
@@ -246,38 +253,29 @@ void MainWindow::ExportICalendar(const std::string& path)
     // holiday schedule beside them (a faulty one leaves the built-in days).
     const OfficialSchedule schedule =
         OfficialSchedule::WithLocalFile(DataFolder() + std::string(kScheduleFileName));
-    const std::vector<CalendarEvent> events =
-        CollectEvents({year, year + 1, EventKinds::All()}, DayNotes().All(), &schedule);
-    ReplaceFileContents(path, ToICalendar(events, std::time(nullptr)));
+    const DayNotes notes;
+    ReplaceFileContents(path, [&](const ICalendarWriter::Sink& sink) {
+        ICalendarWriter writer(sink, std::time(nullptr));
+        ForEachEvent({year, year + 1, EventKinds::All()}, &notes, &schedule, {},
+                     [&writer](const CalendarEvent& e) { writer.Add(e); });
+        writer.Finish();
+    });
 }
 
 void MainWindow::refreshOnShow()
 {
-    // Each banner's picture error is shown on its own, so the other banner
-    // and the window carry on; the downloads finish after the window shows.
-    banners_->Run();
-    // A new holiday schedule re-marks the shown month; a missing or bad file
-    // is silent and the local copy stays.
-    scheduleDownloads_->Start(SiteBaseAddress() + std::string(kScheduleFileName),
-                              LocalSchedulePath(), [this](DownloadResult& result) {
-                                  if (!result.Ok())
-                                      return;
-                                  std::ifstream in(result.StagedFile(), std::ios::binary);
-                                  const std::string body{std::istreambuf_iterator<char>(in),
-                                                         std::istreambuf_iterator<char>()};
-                                  if (auto fresh = ScheduleUpdate(body); fresh && result.Commit())
-                                      frame_->calendar->SetOfficialDays(std::move(fresh));
-                              });
+    // The downloads finish after the window shows.
+    siteUpdater_->Run();
 }
 
 bool MainWindow::DownloadsRunning() const
 {
-    return banners_->Busy() || scheduleDownloads_->Pending() > 0;
+    return siteUpdater_->Busy();
 }
 
 int MainWindow::ShowCount() const
 {
-    return banners_->ShowCount();
+    return siteUpdater_->ShowCount();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -296,8 +294,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         }
     }
     closeRefused_ = false;
-    banners_->Stop();
-    scheduleDownloads_->CancelAll();
+    siteUpdater_->Stop();
     QWidget::closeEvent(event);
 }
 

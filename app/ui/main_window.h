@@ -19,10 +19,9 @@
 namespace tarnel
 {
 
-class BannerShowSteps;
-class DownloadJobs;
 class MainWindowFrame;
 class NoteEditor;
+class SiteUpdater;
 class NoteMarks;
 
 class MainWindow : public QWidget
@@ -81,9 +80,7 @@ class MainWindow : public QWidget
     bool returningToNoteDate_ = false;
     // Kept per window (the program has one) so every window a test creates
     // starts afresh.
-    std::unique_ptr<BannerShowSteps> banners_;
-    // The holiday schedule's download at each show.
-    std::unique_ptr<DownloadJobs> scheduleDownloads_;
+    std::unique_ptr<SiteUpdater> siteUpdater_;
     // The dates with a note, which the calendar marks, following config.ini.
     std::unique_ptr<NoteMarks> noteMarks_;
     bool closeRefused_ = false;

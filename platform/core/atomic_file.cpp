@@ -11,6 +11,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,8 @@ using posix_file::FileDescriptor;
 using posix_file::Join;
 using posix_file::Split;
 using posix_file::SplitPath;
+
+constexpr std::size_t kWriteChunk = 1 << 16;
 
 std::string TempPrefix(const std::string& name)
 {
@@ -56,7 +59,8 @@ bool WriteAll(int fd, std::string_view data)
     return true;
 }
 
-bool Replace(const std::string& path, std::string_view bytes, std::error_code& error)
+bool Replace(const std::string& path, const std::function<void(const ContentWriter&)>& produce,
+             std::error_code& error)
 {
     if (path.empty()) {
         error = std::make_error_code(std::errc::invalid_argument);
@@ -113,7 +117,42 @@ bool Replace(const std::string& path, std::string_view bytes, std::error_code& e
     // carried over exactly.
     if (exists && ::fchmod(temp.get(), mode) != 0)
         return fail();
-    if (!WriteAll(temp.get(), bytes) || ::fsync(temp.get()) != 0)
+    // Pieces are gathered into writes of a useful size.
+    std::string buffer;
+    int writeErrno = 0;
+    const auto flush = [&] {
+        if (writeErrno == 0 && !WriteAll(temp.get(), buffer))
+            writeErrno = errno;
+        buffer.clear();
+        return writeErrno == 0;
+    };
+    const ContentWriter write = [&](std::string_view piece) {
+        if (writeErrno != 0)
+            return false;
+        if (buffer.size() + piece.size() >= kWriteChunk) {
+            if (!flush())
+                return false;
+            // A large piece goes straight to the file, not through a copy.
+            if (piece.size() >= kWriteChunk) {
+                if (!WriteAll(temp.get(), piece))
+                    writeErrno = errno;
+                return writeErrno == 0;
+            }
+        }
+        buffer.append(piece);
+        return true;
+    };
+    try {
+        produce(write);
+    } catch (...) {
+        ::unlink(tempPath.c_str());
+        throw;
+    }
+    if (!flush()) {
+        errno = writeErrno;
+        return fail();
+    }
+    if (::fsync(temp.get()) != 0)
         return fail();
     if (::close(temp.release()) != 0)
         return fail();
@@ -124,6 +163,11 @@ bool Replace(const std::string& path, std::string_view bytes, std::error_code& e
     if (folder.get() >= 0)
         ::fsync(folder.get());
     return true;
+}
+
+std::function<void(const ContentWriter&)> WholeContents(std::string_view bytes)
+{
+    return [bytes](const ContentWriter& write) { write(bytes); };
 }
 
 } // namespace
@@ -140,10 +184,21 @@ std::string ReplacementTarget(const std::string& path)
     return path;
 }
 
+bool ReplaceFileAtomically(const std::string& path,
+                           const std::function<void(const ContentWriter&)>& produce,
+                           std::error_code* error)
+{
+    std::error_code why;
+    const bool ok = Replace(path, produce, why);
+    if (error != nullptr)
+        *error = ok ? std::error_code() : why;
+    return ok;
+}
+
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::error_code* error)
 {
     std::error_code why;
-    const bool ok = Replace(path, bytes, why);
+    const bool ok = Replace(path, WholeContents(bytes), why);
     if (error != nullptr)
         *error = ok ? std::error_code() : why;
     return ok;
@@ -152,7 +207,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std:
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
 {
     std::error_code why;
-    const bool ok = Replace(path, bytes, why);
+    const bool ok = Replace(path, WholeContents(bytes), why);
     if (error != nullptr)
         *error = ok ? std::string() : "Cannot write " + path + ": " + why.message();
     return ok;
@@ -168,6 +223,46 @@ void RemoveAbandonedCopies(const std::string& path)
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name.substr(0, prefix.size()) == prefix)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+namespace
+{
+
+// The writer's process id in a temporary copy's name: the number that follows
+// the marker (".tmp-" or ".fresh-") at the start of the name's suffix; 0 when
+// the name is no such copy.
+pid_t WriterOf(std::string_view name)
+{
+    if (name.size() < 2 || name[0] != '.')
+        return 0;
+    for (const std::string_view marker : {std::string_view(".tmp-"), std::string_view(".fresh-")}) {
+        const size_t at = name.rfind(marker);
+        if (at == std::string_view::npos || at == 0)
+            continue;
+        pid_t pid = 0;
+        size_t i = at + marker.size();
+        for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && pid < 1'000'000'000; ++i)
+            pid = pid * 10 + (name[i] - '0');
+        if (pid > 0 && i < name.size() && name[i] == '-')
+            return pid;
+    }
+    return 0;
+}
+
+} // namespace
+
+void RemoveCopiesOfEndedWriters(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t writer = WriterOf(entry->d_name);
+        // kill with signal 0 only asks whether the process exists.
+        if (writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH)
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);

@@ -14,6 +14,7 @@
 // (IniFile does, with a lock); the replacement itself takes no lock.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -31,6 +32,16 @@ namespace tarnel
 [[nodiscard]] bool ReplaceFileAtomically(const std::string& path, std::string_view bytes,
                                          std::error_code* error);
 
+// The same with contents too large to hold at once: `produce` is called
+// once and hands the contents over piece by piece to the writer it is given.
+// A write that fails ends the replacement (the writer returns false and
+// ignores what follows); what `produce` throws leaves `path` untouched, the
+// temporary copy removed, and is thrown on.
+using ContentWriter = std::function<bool(std::string_view piece)>;
+[[nodiscard]] bool ReplaceFileAtomically(const std::string& path,
+                                         const std::function<void(const ContentWriter&)>& produce,
+                                         std::error_code* error);
+
 // The file a write to `path` really replaces: the target of a symbolic link,
 // else `path` itself.
 [[nodiscard]] std::string ReplacementTarget(const std::string& path);
@@ -39,5 +50,11 @@ namespace tarnel
 // rename left behind. Call it only while no other writer of `path` can be
 // running (under the writers' lock), or it may take a live writer's copy.
 void RemoveAbandonedCopies(const std::string& path);
+
+// Removes, from `folder`, the temporary copies (and the staged downloads of
+// earlier versions, ".NAME.fresh-PID-N") whose writing process has ended: a
+// program killed during a write leaves its copy behind, and its next run
+// sweeps it. Safe at any time: a copy whose writer still runs is kept.
+void RemoveCopiesOfEndedWriters(const std::string& folder);
 
 } // namespace tarnel

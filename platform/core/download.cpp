@@ -120,6 +120,13 @@ std::optional<std::string> DownloadUrl(const std::string& url, const DownloadLim
     // Refuses an announced oversize body up front; WriteBody catches the rest.
     set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_bytes));
     set(CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // A name lookup cannot be interrupted: without this, abandoning a
+    // transfer still resolving its host (a stop request, a program closing)
+    // waits for the lookup's thread, up to the resolver's own time-out of
+    // several seconds. With it, that thread is left to end by itself.
+    set(CURLOPT_QUICK_EXIT, 1L);
+#endif
     set(CURLOPT_WRITEFUNCTION, &WriteBody);
     set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
     if (!configured)

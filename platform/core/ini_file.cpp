@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,12 +143,17 @@ class LineReader
     size_t pos_ = 0;
 };
 
-std::string Unquote(std::string_view value)
+std::string_view UnquotedView(std::string_view value)
 {
     if (value.size() >= 2 && value.front() == value.back() &&
         (value.front() == '"' || value.front() == '\''))
         value = value.substr(1, value.size() - 2);
-    return std::string(value);
+    return value;
+}
+
+std::string Unquote(std::string_view value)
+{
+    return std::string(UnquotedView(value));
 }
 
 // The line end a file already uses (its first), so that added lines match it.
@@ -311,6 +317,12 @@ bool LockedStore(const std::string& path, std::uint64_t maxBytes, std::string_vi
         error = make_error_code(IniFileError::NotStorableInUtf16);
         return false;
     }
+    // A file the readers would refuse is never written: every other value
+    // in it would become unreadable too.
+    if (updated->size() > maxBytes) {
+        error = make_error_code(IniFileError::TooLarge);
+        return false;
+    }
     // Copies left by a writer killed before its rename; none of a live
     // writer can exist while we hold the lock.
     RemoveAbandonedCopies(target);
@@ -370,6 +382,25 @@ std::vector<IniEntry> Section(std::string_view text, std::string_view section)
         }
     }
     return entries;
+}
+
+void ForEachEntry(std::string_view text, std::string_view section,
+                  const std::function<void(std::string_view key, std::string_view value)>& each)
+{
+    LineReader reader(text);
+    Line line;
+    bool inSection = false;
+    bool seenSection = false;
+    while (reader.Next(line)) {
+        if (line.kind == LineKind::Section) {
+            if (seenSection)
+                break;
+            inSection = SameName(line.name, section);
+            seenSection = inSection;
+        } else if (inSection && line.kind == LineKind::Entry) {
+            each(line.name, UnquotedView(line.value));
+        }
+    }
 }
 
 std::string Store(std::string_view text, std::string_view section, std::string_view key,
@@ -607,6 +638,76 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     if (error != nullptr)
         *error = ok ? std::error_code() : why;
     return ok;
+}
+
+IniFileView::~IniFileView()
+{
+    if (map_ != nullptr)
+        ::munmap(map_, mapSize_);
+}
+
+bool IniFileView::Open(const std::string& path, std::uint64_t maxBytes, std::error_code& error)
+{
+    error.clear();
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return true;
+        error = LastError();
+        return false;
+    }
+    struct stat st {
+    };
+    if (::fstat(fd.get(), &st) != 0)
+        error = LastError();
+    else if (S_ISDIR(st.st_mode))
+        error = std::make_error_code(std::errc::is_a_directory);
+    else if (!S_ISREG(st.st_mode))
+        error = make_error_code(IniFileError::NotARegularFile);
+    else if (std::uint64_t(st.st_size) > maxBytes)
+        error = make_error_code(IniFileError::TooLarge);
+    if (error)
+        return false;
+    if (st.st_size == 0)
+        return true;
+    void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (map == MAP_FAILED) {
+        error = LastError();
+        return false;
+    }
+    map_ = map;
+    mapSize_ = size_t(st.st_size);
+    const std::string_view bytes(static_cast<const char*>(map_), mapSize_);
+    if (bytes.starts_with(ini_text::kUtf16LeBom) || bytes.starts_with(ini_text::kUtf16BeBom)) {
+        decoded_ = ini_text::DecodeFile(bytes).text;
+        isDecoded_ = true;
+        ::munmap(map_, mapSize_);
+        map_ = nullptr;
+        mapSize_ = 0;
+    }
+    return true;
+}
+
+std::string_view IniFileView::Text() const
+{
+    if (isDecoded_)
+        return decoded_;
+    return {static_cast<const char*>(map_), mapSize_};
+}
+
+void IniFileView::Release(std::string_view part) const
+{
+    if (map_ == nullptr || part.empty())
+        return;
+    // Whole pages inside the part only: a page shared with a part still in
+    // use stays.
+    const auto pageSize = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(part.data());
+    const auto end = begin + part.size();
+    const std::uintptr_t first = (begin + pageSize - 1) / pageSize * pageSize;
+    const std::uintptr_t last = end / pageSize * pageSize;
+    if (first < last)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 } // namespace tarnel

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,14 +71,43 @@ class IniFile
 
     // Stores value under key in section. Returns false when the file could not
     // be written (folder or file not writable, disk full, a name that cannot
-    // be stored such as one holding a line break); the file is then unchanged
-    // and *error, when given, tells why.
+    // be stored such as one holding a line break, or a file that would grow
+    // past maxBytes and so could no longer be read: IniFileError::TooLarge);
+    // the file is then unchanged and *error, when given, tells why.
     [[nodiscard]] bool WriteString(std::string_view section, std::string_view key,
                                    std::string_view value, std::error_code* error = nullptr) const;
 
   private:
     std::string path_;
     std::uint64_t maxBytes_;
+};
+
+// A whole INI file's text for reading a large file one part after another:
+// the file is mapped rather than copied, and Release() gives the memory of a
+// part already used back (it is read from the file again if looked at), so
+// only what is being looked at stays in memory. A UTF-16 file is decoded into
+// memory whole.
+class IniFileView
+{
+  public:
+    IniFileView() = default;
+    ~IniFileView();
+    IniFileView(const IniFileView&) = delete;
+    IniFileView& operator=(const IniFileView&) = delete;
+
+    // Opens the file, which must be a regular file of at most maxBytes; a
+    // missing file is an empty text. Returns false and sets error otherwise.
+    [[nodiscard]] bool Open(const std::string& path, std::uint64_t maxBytes,
+                            std::error_code& error);
+    [[nodiscard]] std::string_view Text() const;
+    // The part of Text() is no longer needed in memory.
+    void Release(std::string_view part) const;
+
+  private:
+    void* map_ = nullptr;
+    std::size_t mapSize_ = 0;
+    std::string decoded_; // a UTF-16 file's text
+    bool isDecoded_ = false;
 };
 
 // The text operations under IniFile, on a file's whole contents. Exposed for
@@ -88,6 +118,10 @@ namespace ini_text
 [[nodiscard]] std::optional<std::string> Lookup(std::string_view text, std::string_view section,
                                                 std::string_view key);
 [[nodiscard]] std::vector<IniEntry> Section(std::string_view text, std::string_view section);
+// Every entry of the section in file order, a repeated key each time (the
+// first counts, as in Section), the value as Lookup gives it, viewed in text.
+void ForEachEntry(std::string_view text, std::string_view section,
+                  const std::function<void(std::string_view key, std::string_view value)>& each);
 // The text with key=value stored in section (see the rules above).
 [[nodiscard]] std::string Store(std::string_view text, std::string_view section,
                                 std::string_view key, std::string_view value);

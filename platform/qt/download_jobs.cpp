@@ -1,57 +1,21 @@
 #include "platform/qt/download_jobs.h"
 
+#include "platform/core/atomic_file.h"
+
 #include <QMetaObject>
 
-#include <cstdio>
+#include <optional>
 #include <utility>
-
-#include <unistd.h>
 
 namespace tarnel
 {
 
-namespace
-{
-
-// A name beside the target that no other job, run or program file uses:
-// hidden, and unique by process and job number.
-std::string StagedName(const std::string& target)
-{
-    static std::atomic<unsigned> counter{0};
-    const auto slash = target.find_last_of('/');
-    const std::string dir =
-        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    return dir + "." + base + ".fresh-" + std::to_string(::getpid()) + "-" +
-           std::to_string(++counter);
-}
-
-} // namespace
-
-DownloadResult::DownloadResult(std::string url, std::string target, std::string staged, bool ok)
-    : url_(std::move(url)), target_(std::move(target)), staged_(std::move(staged)), ok_(ok)
-{
-}
-
-DownloadResult::~DownloadResult()
-{
-    if (!committed_ && !staged_.empty())
-        std::remove(staged_.c_str());
-}
-
-bool DownloadResult::Commit()
-{
-    if (!ok_ || committed_)
-        return committed_;
-    committed_ = std::rename(staged_.c_str(), target_.c_str()) == 0;
-    return committed_;
-}
-
 struct DownloadJobs::Job {
     unsigned id = 0;
-    std::unique_ptr<DownloadResult> result;
+    DownloadResult result;
+    Check check;
     DoneStep done;
-    std::atomic<bool> cancel{false};
+    std::atomic<bool> stop{false};
     std::thread thread;
 };
 
@@ -62,21 +26,33 @@ DownloadJobs::~DownloadJobs()
     CancelAll();
 }
 
-void DownloadJobs::Start(const std::string& url, const std::string& target, DoneStep done,
-                         const DownloadLimits& limits)
+void DownloadJobs::Start(const std::string& url, const std::string& target, Check check,
+                         DoneStep done, const DownloadLimits& limits)
 {
     auto job = std::make_unique<Job>();
     Job* raw = job.get();
     raw->id = ++lastId_;
+    raw->result.url = url;
+    raw->result.target = target;
+    raw->check = std::move(check);
     raw->done = std::move(done);
     jobs_.push_back(std::move(job));
-    const std::string staged = StagedName(target);
-    raw->thread = std::thread([this, raw, url, target, staged, limits] {
-        const bool ok = DownloadUrlToFile(url, staged, limits, {}, &raw->cancel);
-        raw->result = std::make_unique<DownloadResult>(url, target, staged, ok);
+    raw->thread = std::thread([this, raw, limits] {
+        try {
+            const std::optional<std::string> body =
+                DownloadUrl(raw->result.url, limits, &raw->stop);
+            raw->result.arrived = body.has_value() && !raw->stop.load();
+            // A stopped job writes nothing: its owner is going away.
+            if (raw->result.arrived && raw->check && raw->check(*body, raw->stop) &&
+                !raw->stop.load())
+                raw->result.replaced = ReplaceFileAtomically(raw->result.target, *body);
+        } catch (...) {
+            // Out of memory at worst, in the download or the check: the
+            // target is untouched and the outcome says so.
+        }
         // The owner joins this thread before it goes away, so `this` is
         // alive while the hand-over is posted.
-        if (!raw->cancel.load())
+        if (!raw->stop.load())
             QMetaObject::invokeMethod(
                 this, [this, id = raw->id] { Finish(id); }, Qt::QueuedConnection);
     });
@@ -93,17 +69,17 @@ void DownloadJobs::Finish(unsigned id)
     jobs_.erase(it);
     owned->thread.join(); // it has posted its last act
     if (owned->done)
-        owned->done(*owned->result);
+        owned->done(owned->result);
 }
 
 void DownloadJobs::CancelAll()
 {
     for (const auto& job : jobs_)
-        job->cancel.store(true);
+        job->stop.store(true);
     for (const auto& job : jobs_)
         if (job->thread.joinable())
             job->thread.join();
-    jobs_.clear(); // results not handed over remove their staged files
+    jobs_.clear();
 }
 
 } // namespace tarnel

@@ -1,14 +1,22 @@
-// DownloadJobs: downloads that run on worker threads and hand their result
-// back to the thread that started them (the window's), so a slow or silent
-// server never holds up the window.
+// DownloadJobs: downloads that run on worker threads and hand their outcome
+// back to the thread that started them (the window's), so neither a slow or
+// silent server nor the work of checking what arrived ever holds up the
+// window.
 //
-// Each job downloads one address into a staged file next to its target (the
-// limits and safety rules of DownloadUrlToFile apply unchanged). When it ends,
-// its `done` step runs on the owner's thread with the outcome: that step looks
-// at the staged file, may check it, and Commit()s it over the target when it
-// wants it; a result not committed is removed. Destroying the owner, or
-// CancelAll(), stops every running download within a fraction of a second and
-// waits for its thread; the `done` steps of stopped jobs do not run.
+// Each job, on its own thread: downloads one address into memory (the limits
+// and safety rules of DownloadUrl apply unchanged), runs the caller's check
+// on the complete body, and when the check accepts it replaces the target
+// file with it through ReplaceFileAtomically, so the kept copy is always
+// either the old file or the whole new one. The check is where the body is
+// decoded or parsed, once; what it makes of the body (a picture, a schedule)
+// it leaves in state it shares with the job's `done` step, which then runs on
+// the owner's thread with the outcome. Nothing is staged on disk between the
+// two, so a program stopped at any moment leaves at most the atomic
+// replacement's own temporary copy, which RemoveCopiesOfEndedWriters sweeps.
+//
+// Destroying the owner, or CancelAll(), stops every running download and
+// check within a fraction of a second and waits for its thread; the `done`
+// steps of stopped jobs do not run.
 #pragma once
 
 #include "platform/core/download.h"
@@ -20,51 +28,43 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace tarnel
 {
 
-class DownloadResult
-{
-  public:
-    DownloadResult(std::string url, std::string target, std::string staged, bool ok);
-    ~DownloadResult(); // removes the staged file unless it was committed
-    DownloadResult(const DownloadResult&) = delete;
-    DownloadResult& operator=(const DownloadResult&) = delete;
-
-    [[nodiscard]] const std::string& Url() const { return url_; }
-    [[nodiscard]] const std::string& Target() const { return target_; }
-    // True when the complete resource arrived; it is then in StagedFile().
-    [[nodiscard]] bool Ok() const { return ok_; }
-    [[nodiscard]] const std::string& StagedFile() const { return staged_; }
-    // Moves the staged file over the target in one step: true when the
-    // target now holds the fresh copy. False (target unchanged) when the
-    // download failed or the rename did.
-    bool Commit();
-
-  private:
-    std::string url_, target_, staged_;
-    bool ok_ = false;
-    bool committed_ = false;
+// What became of one job, as its done step sees it.
+struct DownloadResult {
+    std::string url;
+    std::string target;
+    // The complete body of a successful response arrived.
+    bool arrived = false;
+    // The check accepted it and the target now holds it.
+    bool replaced = false;
 };
 
 class DownloadJobs : public QObject
 {
   public:
-    using DoneStep = std::function<void(DownloadResult& result)>;
+    // Runs on the job's thread with the complete body; true lets the body
+    // replace the target. Long checks look at `stop` now and then and give
+    // up (returning false) once it is true.
+    using Check = std::function<bool(std::string_view body, const std::atomic<bool>& stop)>;
+    using DoneStep = std::function<void(const DownloadResult& result)>;
 
     explicit DownloadJobs(QObject* parent = nullptr);
     ~DownloadJobs() override; // CancelAll()
 
     // Starts downloading `url` for `target`; `done` runs later on this
-    // object's thread, from its event loop.
-    void Start(const std::string& url, const std::string& target, DoneStep done,
+    // object's thread, from its event loop. A job without a check never
+    // replaces its target.
+    void Start(const std::string& url, const std::string& target, Check check, DoneStep done,
                const DownloadLimits& limits = {});
-    // Downloads started and not yet through their done step.
+    // Jobs started and not yet through their done step.
     [[nodiscard]] int Pending() const { return int(jobs_.size()); }
-    // Stops every running download and waits for its thread; their done
-    // steps are dropped.
+    // Stops every running job and waits for its thread; their done steps are
+    // dropped.
     void CancelAll();
 
   private:

@@ -133,6 +133,12 @@ struct JpegErrorManager {
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
     int warnings; // corrupt or missing data that libjpeg decoded around
+    // The progress monitor's bounds: the caller's stop request, and the
+    // blocks that scans may still visit (kMaxJpegPasses over the picture).
+    const std::atomic<bool>* stop;
+    long long blocks_left;
+    int last_scan;
+    JDIMENSION last_row;
 };
 
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo)
@@ -151,17 +157,53 @@ void JpegEmitMessage(j_common_ptr cinfo, int level)
         ++reinterpret_cast<JpegErrorManager*>(cinfo->err)->warnings;
 }
 
+// All 8 x 8 blocks of the picture, every component: one pass over it.
+long long JpegBlocks(const jpeg_decompress_struct* cinfo)
+{
+    long long blocks = 0;
+    for (int c = 0; c < cinfo->num_components; ++c)
+        blocks += static_cast<long long>(cinfo->comp_info[c].width_in_blocks) *
+                  cinfo->comp_info[c].height_in_blocks;
+    return blocks;
+}
+
+[[noreturn]] void StopJpeg(JpegErrorManager* err, const char* why)
+{
+    std::snprintf(err->message, sizeof err->message, "%s", why);
+    std::longjmp(err->jump, 1);
+}
+
+// libjpeg calls this before it reads each row of blocks of a scan (and before
+// each output line). A progressive file's scans are read before the first
+// line comes out; each new row of blocks is charged to the budget.
 void JpegProgressMonitor(j_common_ptr cinfo)
 {
     if (!cinfo->is_decompressor)
         return;
     auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    if (err->stop != nullptr && err->stop->load(std::memory_order_relaxed))
+        StopJpeg(err, "the decoding was stopped");
     if (dinfo->input_scan_number > kMaxJpegScans) {
-        auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
         std::snprintf(err->message, sizeof err->message,
                       "Too many scans in the JPEG file (more than %d)", kMaxJpegScans);
         std::longjmp(err->jump, 1);
     }
+    if (dinfo->input_scan_number == err->last_scan && dinfo->input_iMCU_row == err->last_row)
+        return;
+    err->last_scan = dinfo->input_scan_number;
+    err->last_row = dinfo->input_iMCU_row;
+    // A row of a scan holds v_samp_factor rows of blocks of each component
+    // it covers.
+    long long blocks = 0;
+    for (int c = 0; c < dinfo->comps_in_scan; ++c) {
+        const jpeg_component_info* comp = dinfo->cur_comp_info[c];
+        if (comp != nullptr)
+            blocks += static_cast<long long>(comp->width_in_blocks) * comp->v_samp_factor;
+    }
+    err->blocks_left -= blocks;
+    if (err->blocks_left < 0)
+        StopJpeg(err, "its scans take too much work to decode");
 }
 
 // Adobe writes CMYK JPEGs inverted (0 = full ink); others store ink directly.
@@ -189,6 +231,8 @@ bool RunJpegDecode(jpeg_decompress_struct* cinfo, JpegErrorManager* err,
     err->pub.emit_message = JpegEmitMessage;
     err->message[0] = '\0';
     err->warnings = 0;
+    err->stop = options.stop;
+    err->last_scan = -1;
     if (setjmp(err->jump))
         return false;
 
@@ -206,6 +250,7 @@ bool RunJpegDecode(jpeg_decompress_struct* cinfo, JpegErrorManager* err,
                       TooLargeMessage(cinfo->image_width, cinfo->image_height).c_str());
         return false;
     }
+    err->blocks_left = kMaxJpegPasses * std::max(JpegBlocks(cinfo), 64LL);
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBX;
     jpeg_start_decompress(cinfo);
@@ -339,6 +384,10 @@ PictureLoadResult DecodeGif(const QByteArray& bytes, const DecodeOptions& option
                          kept_bytes * frame_count <= kMaxAnimationBytes;
     const size_t wanted = animate ? layout.frames.size() : 1;
     for (size_t i = 0; i < wanted; ++i) {
+        if (options.stop != nullptr && options.stop->load()) {
+            result.error = DecoderError("GIF", QStringLiteral("the decoding was stopped"));
+            return result;
+        }
         QImage image = reader->read();
         if (image.isNull())
             break;

@@ -17,6 +17,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,9 +36,10 @@ inline constexpr int kMaxPictureSide = 8192;
 // A GIF's frames are composed on its whole screen, which Qt allocates for
 // each frame: at most this many pixels (64 MB).
 inline constexpr long long kMaxGifScreenPixels = 4096LL * 4096;
-// Decoding an animation costs its screen once per frame; past this many
-// screen pixels in all, only the first frame is shown, as a still picture.
-inline constexpr long long kMaxGifDecodedPixels = 256LL * 1024 * 1024;
+// Decoding an animation costs its screen once per frame (about 0.3 s for a
+// 4096 x 4096 screen); past this many screen pixels in all, only the first
+// frame is shown, as a still picture.
+inline constexpr long long kMaxGifDecodedPixels = 64LL * 1024 * 1024;
 // The kept frames of an animation take at most this many bytes; a longer
 // animation is shown as its first frame.
 inline constexpr long long kMaxAnimationBytes = 32LL * 1024 * 1024;
@@ -48,6 +50,13 @@ inline constexpr int kShortDelayPlayedMs = 100;
 // The memory a decoder may take for one picture (libjpeg's coefficient
 // buffer of a progressive file, Qt's image of a BMP or GIF screen).
 inline constexpr long long kMaxDecoderBytes = 96LL * 1024 * 1024;
+// A progressive JPEG is decoded scan by scan, and every scan walks all the
+// 8 x 8 blocks of the components it covers, however little data it holds.
+// Ordinary files have about ten scans, the equivalent of a few passes over the
+// whole picture; a file whose scans add up to more than this many passes over
+// all its blocks is refused, so a small file cannot buy minutes of work with
+// hundreds of near-empty scans.
+inline constexpr int kMaxJpegPasses = 24;
 
 struct DecodeOptions {
     // The part from the top-left corner that is kept.
@@ -56,6 +65,9 @@ struct DecodeOptions {
     // download about to replace a good copy), instead of showing what
     // decodes, as viewers do.
     bool require_complete = false;
+    // When given and set (the program is closing), the decode gives up soon
+    // with an error.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // A decoded picture: either a still image or an animation.

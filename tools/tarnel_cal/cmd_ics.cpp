@@ -16,6 +16,7 @@
 #include <ctime>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -173,9 +174,7 @@ int RunIcs(std::span<char* const> args)
         // folder, or of the folder of the notes file given.
         const std::string notesPath =
             notesFile ? *notesFile : WindowDataFolder() + std::string(kNotesFileName);
-        std::vector<DayNote> notes;
-        if (kinds.Has(EventKind::Note))
-            notes = DayNotes(notesPath).All();
+        const DayNotes notes(notesPath);
         const size_t slash = notesPath.rfind('/');
         const std::string folder =
             slash == std::string::npos ? std::string() : notesPath.substr(0, slash + 1);
@@ -203,18 +202,32 @@ int RunIcs(std::span<char* const> args)
             }
             anniversaries = std::move(file.parse.anniversaries);
         }
-        const std::vector<CalendarEvent> events = CollectEvents(
-            {*from, *to, kinds}, notes, schedule ? &*schedule : nullptr, anniversaries);
-        const std::string text = ToICalendar(events, std::time(nullptr));
+        // Events are written as they are made: the notes of thousands of
+        // years need no more memory than those of one.
+        int leftOut = 0;
+        const auto write = [&](const ICalendarWriter::Sink& sink) {
+            ICalendarWriter writer(sink, std::time(nullptr));
+            ForEachEvent(
+                {*from, *to, kinds}, &notes, schedule ? &*schedule : nullptr, anniversaries,
+                [&writer](const CalendarEvent& e) { writer.Add(e); }, &leftOut);
+            writer.Finish();
+        };
         if (!output || *output == "-") {
-            if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-                std::fflush(stdout) != 0) {
-                std::fprintf(stderr, "tarnel-cal ics: error writing standard output\n");
-                return 1;
-            }
+            write([](std::string_view piece) {
+                if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size())
+                    throw std::runtime_error("error writing standard output");
+            });
+            if (std::fflush(stdout) != 0)
+                throw std::runtime_error("error writing standard output");
         } else {
-            ReplaceFileContents(*output, text);
+            ReplaceFileContents(*output, write);
         }
+        if (leftOut > 0)
+            std::fprintf(stderr,
+                         "tarnel-cal ics: %d note(s) of 1-2 January of the year 1 left out: "
+                         "their Gregorian day lies in the year 0, which a calendar file "
+                         "cannot hold\n",
+                         leftOut);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tarnel-cal ics: %s\n", error.what());
         return 1;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tarnel::cli
@@ -47,13 +48,18 @@ std::optional<CivilDate> ParseDateArgument(std::string_view arg)
     return ParseNoteKey(digits);
 }
 
-std::string ReadAllInput()
+// Standard input, up to `limit` bytes; nothing when there is more (an
+// endless stream such as /dev/zero is read no further than that).
+std::optional<std::string> ReadInputUpTo(size_t limit)
 {
     std::string input;
     char buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
+    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        if (input.size() + n > limit)
+            return std::nullopt;
         input.append(buffer, n);
+    }
     return input;
 }
 
@@ -132,7 +138,17 @@ int RunNotes(std::span<char* const> args)
                 notes.Delete(date->year, date->month, date->day);
                 return 0;
             }
-            std::string text = ReadAllInput();
+            // The final line break that set drops may come on top of the
+            // largest note.
+            std::optional<std::string> input = ReadInputUpTo(kMaxNoteBytes + 2);
+            if (!input) {
+                std::fprintf(stderr,
+                             "tarnel-cal notes: the note is longer than a note may be (%zu MiB); "
+                             "nothing saved\n",
+                             kMaxNoteBytes >> 20);
+                return 1;
+            }
+            std::string text = std::move(*input);
             if (!IsValidUtf8(text)) {
                 std::fprintf(stderr,
                              "tarnel-cal notes: the note is not UTF-8 text; nothing saved\n");

@@ -1,4 +1,4 @@
-#include "app/ui/banners.h"
+#include "app/site_updates/site_updater.h"
 
 #include "platform/core/download.h"
 
@@ -11,6 +11,7 @@
 #include "tests/platform/picture/test_pictures.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -95,12 +96,35 @@ class BannersTest : public QObject
                PixelAt(image, image.width() - 1, 40) == QColor(Qt::white);
     }
 
+    // An updater on the test's banners, reporting picture errors into
+    // reported_, with the short stall limit of the download tests.
+    std::unique_ptr<tarnel::SiteUpdater> Updater(LinkPicture& top, LinkPicture& memo)
+    {
+        auto updater = std::make_unique<tarnel::SiteUpdater>(&top, &memo, "kelvo");
+        tarnel::DownloadLimits quick;
+        quick.stall_window_s = 1;
+        updater->SetLimits(quick);
+        QObject::connect(updater.get(), &tarnel::SiteUpdater::pictureError,
+                         [this](const QString& message) { reported_.push_back(message); });
+        return updater;
+    }
+    // One show: runs the steps and waits for every download to be applied.
+    static void Show(tarnel::SiteUpdater& updater)
+    {
+        updater.Run();
+        QTRY_VERIFY_WITH_TIMEOUT(!updater.Busy(), 20000);
+    }
+    void ServeSite(LoopbackServer& site) { qputenv("TARNEL_SITE_BASE", site.Url().c_str()); }
+
+    std::vector<QString> reported_;
+
   private Q_SLOTS:
     void init()
     {
         folders_ = std::make_unique<tarnel::testing::OfflineFolders>();
         data_ = folders_->data;
         site_ = folders_->site;
+        reported_.clear();
         previous_opener_ = tarnel::SetUrlOpener(
             [this](const QUrl& url) { opened_.push_back(url.toString().toStdString()); });
     }
@@ -114,19 +138,22 @@ class BannersTest : public QObject
 
     void withoutNetworkOrFilesBothBannersShowThePlaceholder()
     {
-        QVERIFY(!tarnel::FetchPromotionSettings("kelvo"));
-        for (const char* key : {"fname1", "fname2"}) {
-            LinkPicture image;
-            image.resize(300, 10);
-            tarnel::LoadBanner(&image, key, "kelvo");
-            QCOMPARE(image.height(), 48);
-            QCOMPARE(image.URL(), std::string("http://127.0.0.1:1/"));
+        LinkPicture top, memo;
+        top.resize(300, 10);
+        memo.resize(300, 10);
+        auto updater = Updater(top, memo);
+        Show(*updater);
+        for (LinkPicture* image : {&top, &memo}) {
+            QCOMPARE(image->height(), 48);
+            QCOMPARE(image->URL(), std::string("http://127.0.0.1:1/"));
             // The red square in the corner, white inside and beside it.
-            QCOMPARE(PixelAt(image, 0, 0), QColor(255, 0, 0));
-            QCOMPARE(PixelAt(image, 0, 9), QColor(255, 0, 0));
-            QCOMPARE(PixelAt(image, 299, 47), QColor(Qt::white));
-            QCOMPARE(ClickOpens(image), std::string("http://127.0.0.1:1/"));
+            QCOMPARE(PixelAt(*image, 0, 0), QColor(255, 0, 0));
+            QCOMPARE(PixelAt(*image, 0, 9), QColor(255, 0, 0));
+            QCOMPARE(PixelAt(*image, 299, 47), QColor(Qt::white));
+            QCOMPARE(ClickOpens(*image), std::string("http://127.0.0.1:1/"));
         }
+        QCOMPARE(updater->ShowCount(), 1);
+        QVERIFY(reported_.empty());
         QCOMPARE(FileNames(data_), std::set<QString>{});
     }
 
@@ -160,13 +187,12 @@ class BannersTest : public QObject
         PublishPictures();
         {
             LoopbackServer site(site_.toStdString());
-            qputenv("TARNEL_SITE_BASE", site.Url().c_str());
+            ServeSite(site);
             PublishSettings(site.Url("top.jpg"), "http://127.0.0.1/one", site.Url("memo.gif"),
                             "https://127.0.0.1/two");
-            QVERIFY(tarnel::FetchPromotionSettings("kelvo"));
             LinkPicture top, memo;
-            tarnel::LoadBanner(&top, "fname1", "kelvo");
-            tarnel::LoadBanner(&memo, "fname2", "kelvo");
+            auto updater = Updater(top, memo);
+            Show(*updater);
             QCOMPARE(FileNames(data_),
                      (std::set<QString>{"SetConfig.ini", "fname1.jpg", "fname2.gif"}));
             QVERIFY(Near(PixelAt(top, 2, 2), kRed));
@@ -176,15 +202,17 @@ class BannersTest : public QObject
             QCOMPARE(ClickOpens(top), std::string("http://127.0.0.1/one"));
             QCOMPARE(ClickOpens(memo), std::string("https://127.0.0.1/two"));
         }
-        // Next run, the site is gone: the kept pictures and links serve.
-        QVERIFY(!tarnel::FetchPromotionSettings("kelvo"));
+        // Next run, the site is gone: the kept pictures and links serve, at once.
+        qputenv("TARNEL_SITE_BASE", "http://127.0.0.1:1/");
         LinkPicture top, memo;
-        tarnel::LoadBanner(&top, "fname1", "kelvo");
-        tarnel::LoadBanner(&memo, "fname2", "kelvo");
+        auto updater = Updater(top, memo);
+        updater->Run();
         QVERIFY(Near(PixelAt(top, 2, 2), kRed));
         QVERIFY(memo.GetPicture()->IsAnimated());
         QCOMPARE(ClickOpens(top), std::string("http://127.0.0.1/one"));
         QCOMPARE(ClickOpens(memo), std::string("https://127.0.0.1/two"));
+        QTRY_VERIFY_WITH_TIMEOUT(!updater->Busy(), 20000);
+        QVERIFY(reported_.empty());
     }
 
     // Links from a downloaded file that are not web addresses, or empty,
@@ -202,16 +230,15 @@ class BannersTest : public QObject
         QFETCH(QString, link);
         PublishPictures();
         LoopbackServer site(site_.toStdString());
-        qputenv("TARNEL_SITE_BASE", site.Url().c_str());
+        ServeSite(site);
         PublishSettings(site.Url("top.jpg"), link.toStdString(), "", "");
-        QVERIFY(tarnel::FetchPromotionSettings("kelvo"));
-        LinkPicture top;
-        tarnel::LoadBanner(&top, "fname1", "kelvo");
+        LinkPicture top, memo;
+        Show(*Updater(top, memo));
         QVERIFY(Near(PixelAt(top, 2, 2), kRed));
         QCOMPARE(ClickOpens(top), std::string());
     }
 
-    void unshowablePicturesRaiseTheirErrorAndLeaveTheLinkUnset_data()
+    void unshowablePicturesAreReportedAndLeaveTheLinkUnset_data()
     {
         QTest::addColumn<QString>("served");
         QTest::addColumn<QByteArray>("bytes");
@@ -223,7 +250,7 @@ class BannersTest : public QObject
         QTest::newRow("corrupt jpeg")
             << "top.jpg" << QByteArray("<html>moved</html>") << "Not a JPEG file";
     }
-    void unshowablePicturesRaiseTheirErrorAndLeaveTheLinkUnset()
+    void unshowablePicturesAreReportedAndLeaveTheLinkUnset()
     {
         QFETCH(QString, served);
         QFETCH(QByteArray, bytes);
@@ -231,22 +258,19 @@ class BannersTest : public QObject
         PublishPictures();
         WriteFile(site_ + "/" + served, bytes);
         LoopbackServer site(site_.toStdString());
-        qputenv("TARNEL_SITE_BASE", site.Url().c_str());
+        ServeSite(site);
         PublishSettings(site.Url(served.toStdString()), "http://127.0.0.1/one",
                         site.Url("memo.gif"), "http://127.0.0.1/two");
-        QVERIFY(tarnel::FetchPromotionSettings("kelvo"));
         LinkPicture top, memo;
-        try {
-            tarnel::LoadBanner(&top, "fname1", "kelvo");
-            QFAIL("no error raised");
-        } catch (const tarnel::BannerPictureError& error) {
-            QVERIFY2(QString::fromStdString(error.what()).contains(message), error.what());
-        }
-        // It arrived but is no picture: it is not kept.
+        auto updater = Updater(top, memo);
+        Show(*updater);
+        QCOMPARE(reported_.size(), size_t{1});
+        QVERIFY2(reported_.front().contains(message), qPrintable(reported_.front()));
+        // It arrived but is no picture: it is not kept, and the placeholder stays.
         QVERIFY(!QFile::exists(data_ + "/fname1." + QFileInfo(served).suffix()));
-        QCOMPARE(top.URL(), std::string());
+        QVERIFY(ShowsPlaceholder(top));
+        QCOMPARE(updater->ShowCount(), 0);
         // The other banner is not affected.
-        tarnel::LoadBanner(&memo, "fname2", "kelvo");
         QCOMPARE(memo.URL(), std::string("http://127.0.0.1/two"));
     }
 
@@ -262,52 +286,38 @@ class BannersTest : public QObject
         PublishSettings(base + "bad.jpg", "http://127.0.0.1/one", base + "memo.gif",
                         "http://127.0.0.1/two");
         auto requests = [&](const std::string& name) {
-            const QString answer = folders_->root.filePath("answer");
-            if (!tarnel::DownloadUrlToFile(site.Url("requests/" + name), answer.toStdString()))
-                return -1;
-            QFile file(answer);
-            file.open(QIODevice::ReadOnly);
-            return file.readAll().toInt();
+            const auto answer = tarnel::DownloadUrl(site.Url("requests/" + name));
+            return answer ? std::stoi(*answer) : -1;
         };
         LinkPicture top, memo;
-        std::vector<std::string> reported;
-        auto report = [&reported] {
-            try {
-                throw;
-            } catch (const std::exception& error) {
-                reported.push_back(error.what());
-            }
-        };
-        tarnel::BannerShowSteps steps(&top, &memo, "kelvo", report);
+        auto updater = Updater(top, memo);
 
-        steps.Run();
+        updater->Run();
         QVERIFY(ShowsPlaceholder(top)); // at once, before any download ends
-        QVERIFY(steps.Busy());
-        QTRY_VERIFY_WITH_TIMEOUT(!steps.Busy(), 20000);
-        QCOMPARE(reported.size(), size_t{1});
+        QVERIFY(updater->Busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!updater->Busy(), 20000);
+        QCOMPARE(reported_.size(), size_t{1});
         QVERIFY(ShowsPlaceholder(top)); // the bad picture replaced nothing
         QCOMPARE(memo.URL(), std::string("http://127.0.0.1/two")); // the second banner still loaded
-        QCOMPARE(steps.ShowCount(), 0);
+        QCOMPARE(updater->ShowCount(), 0);
 
-        // The next show starts from the kept bad picture (silently, as a
-        // placeholder) and the fresh good one replaces it unreported.
+        // The next show tries again, and the fresh good picture is shown.
         PublishSettings(base + "top.jpg", "http://127.0.0.1/one", base + "memo.gif",
                         "http://127.0.0.1/two");
-        steps.Run();
-        QTRY_VERIFY_WITH_TIMEOUT(!steps.Busy(), 20000);
-        QCOMPARE(reported.size(), size_t{1});
-        QCOMPARE(steps.ShowCount(), 1);
+        Show(*updater);
+        QCOMPARE(reported_.size(), size_t{1});
+        QCOMPARE(updater->ShowCount(), 1);
         QCOMPARE(top.URL(), std::string("http://127.0.0.1/one"));
         QVERIFY(Near(PixelAt(top, 2, 2), kRed));
         const tarnel::Picture* shown = top.GetPicture();
 
-        steps.Run();
-        QTRY_VERIFY_WITH_TIMEOUT(!steps.Busy(), 20000);
+        Show(*updater);
         QCOMPARE(requests("kelvo.rar"), 3);
+        QCOMPARE(requests("holidays.csv"), 3);
         QCOMPARE(requests("top.jpg"), 1);
         QCOMPARE(requests("memo.gif"), 2);
         QCOMPARE(top.GetPicture(), shown);
-        QCOMPARE(steps.ShowCount(), 1);
+        QCOMPARE(updater->ShowCount(), 1);
     }
 
     // The kept picture is shown at once; the fresh one replaces it, with its
@@ -316,7 +326,7 @@ class BannersTest : public QObject
     {
         PublishPictures();
         LoopbackServer site(site_.toStdString());
-        qputenv("TARNEL_SITE_BASE", site.Url().c_str());
+        ServeSite(site);
         PublishSettings(site.Url("top.jpg"), "http://127.0.0.1/one", site.Url("memo.gif"), "");
         // An earlier run kept a green picture, linked elsewhere.
         WriteFile(data_ + "/fname1.jpg",
@@ -327,19 +337,18 @@ class BannersTest : public QObject
         tarnel::writeScrambled(kept, "kelvolink", "fname1", "http://127.0.0.1/old");
 
         LinkPicture top, memo;
-        int reported = 0;
-        tarnel::BannerShowSteps steps(&top, &memo, "kelvo", [&reported] { ++reported; });
-        steps.Run(); // no result is applied before the event loop runs
+        auto updater = Updater(top, memo);
+        updater->Run(); // no result is applied before the event loop runs
         QVERIFY(Near(PixelAt(top, 2, 2), kGreen));
         QCOMPARE(top.URL(), std::string("http://127.0.0.1/old"));
-        QTRY_VERIFY_WITH_TIMEOUT(!steps.Busy(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!updater->Busy(), 20000);
         QVERIFY(Near(PixelAt(top, 2, 2), kRed));
         QCOMPARE(top.URL(), std::string("http://127.0.0.1/one"));
         QVERIFY(memo.GetPicture()->IsAnimated());
-        QCOMPARE(steps.ShowCount(), 1);
-        QCOMPARE(reported, 0);
+        QCOMPARE(updater->ShowCount(), 1);
+        QVERIFY(reported_.empty());
         for (const QString& name : FileNames(data_))
-            QVERIFY2(!name.contains(".fresh-") && !name.contains(".part-"), qPrintable(name));
+            QVERIFY2(!name.contains(".tmp-") && !name.contains(".fresh-"), qPrintable(name));
     }
 
     // Without network, a kept picture that cannot be shown is reported once
@@ -350,14 +359,12 @@ class BannersTest : public QObject
         tarnel::writeScrambled((data_ + "/SetConfig.ini").toStdString(), "kelvopath", "fname1",
                                "http://127.0.0.1:1/top.jpg");
         LinkPicture top, memo;
-        int reported = 0;
-        tarnel::BannerShowSteps steps(&top, &memo, "kelvo", [&reported] { ++reported; });
+        auto updater = Updater(top, memo);
         for (int show = 1; show <= 2; ++show) {
-            steps.Run();
-            QTRY_VERIFY_WITH_TIMEOUT(!steps.Busy(), 20000);
-            QCOMPARE(reported, show);
+            Show(*updater);
+            QCOMPARE(reported_.size(), size_t(show));
             QVERIFY(ShowsPlaceholder(top));
-            QCOMPARE(steps.ShowCount(), 0);
+            QCOMPARE(updater->ShowCount(), 0);
         }
     }
 
@@ -369,16 +376,12 @@ class BannersTest : public QObject
         WriteFile(site_ + "/escaped", "not a picture");
         QVERIFY(QDir(data_).mkdir("fname1.x"));
         LoopbackServer site(site_.toStdString());
-        qputenv("TARNEL_SITE_BASE", site.Url().c_str());
+        ServeSite(site);
         PublishSettings(site.Url("a.x/../../escaped"), "", "", "");
-        QVERIFY(tarnel::FetchPromotionSettings("kelvo"));
-        LinkPicture top;
-        try {
-            tarnel::LoadBanner(&top, "fname1", "kelvo");
-            QFAIL("the downloaded text is no picture");
-        } catch (const tarnel::BannerPictureError& error) {
-            QCOMPARE(error.what(), "Unknown picture file extension (.)");
-        }
+        LinkPicture top, memo;
+        Show(*Updater(top, memo));
+        QCOMPARE(reported_.size(), size_t{1});
+        QCOMPARE(reported_.front(), QString("Unknown picture file extension (.)"));
         QCOMPARE(FileNames(folders_->root.path()), std::set<QString>{});
         QCOMPARE(FileNames(data_), (std::set<QString>{"SetConfig.ini"}));
     }
@@ -401,27 +404,43 @@ class BannersTest : public QObject
         QFETCH(QByteArray, bytes);
         PublishPictures();
         LoopbackServer site(site_.toStdString());
-        qputenv("TARNEL_SITE_BASE", site.Url().c_str());
+        ServeSite(site);
         PublishSettings(site.Url("top.jpg"), "http://127.0.0.1/one", site.Url("memo.gif"),
                         "http://127.0.0.1/two");
-        QVERIFY(tarnel::FetchPromotionSettings("kelvo"));
         {
-            LinkPicture first;
-            tarnel::LoadBanner(&first, "fname1", "kelvo");
+            LinkPicture top, memo;
+            Show(*Updater(top, memo));
         }
         const QByteArray keptPicture = ReadAll(data_ + "/fname1.jpg");
         const QByteArray keptSettings = ReadAll(data_ + "/SetConfig.ini");
 
         WriteFile(site_ + "/top.jpg", bytes);
         WriteFile(site_ + "/kelvo.rar", bytes);
-        QVERIFY(!tarnel::FetchPromotionSettings("kelvo"));
-        LinkPicture top;
-        tarnel::LoadBanner(&top, "fname1", "kelvo"); // no error: the kept copy serves
+        LinkPicture top, memo;
+        Show(*Updater(top, memo));
+        QVERIFY(reported_.empty()); // the kept copy serves
         QCOMPARE(ReadAll(data_ + "/fname1.jpg"), keptPicture);
         QCOMPARE(ReadAll(data_ + "/SetConfig.ini"), keptSettings);
         QVERIFY(Near(PixelAt(top, 2, 2), kRed));
         QCOMPARE(top.URL(), std::string("http://127.0.0.1/one"));
-        QCOMPARE(FileNames(data_), (std::set<QString>{"SetConfig.ini", "fname1.jpg"}));
+        QCOMPARE(FileNames(data_),
+                 (std::set<QString>{"SetConfig.ini", "fname1.jpg", "fname2.gif"}));
+    }
+
+    // A site that accepts and never answers is given up on within the short
+    // stall limit, and the kept settings stay.
+    void aSilentSiteIsGivenUpOnWithinTheStallLimit()
+    {
+        LoopbackServer silent(site_.toStdString(), /*hang=*/true);
+        ServeSite(silent);
+        LinkPicture top, memo;
+        auto updater = Updater(top, memo);
+        QElapsedTimer timer;
+        timer.start();
+        Show(*updater);
+        QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(ShowsPlaceholder(top));
+        QCOMPARE(FileNames(data_), std::set<QString>{});
     }
 };
 

@@ -1,26 +1,16 @@
 #include "app/site/promotion.h"
 
 #include "app/notes/stored_values.h"
-#include "tests/platform/download/loopback_server.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
 namespace
 {
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(SafePictureExtension, KeepsOnlyAnExtensionThatStaysInTheFolder)
 {
@@ -78,37 +68,42 @@ TEST_F(PromotionTest, SiteBaseComesFromTheEnvironmentWhenSet)
     EXPECT_EQ(tarnel::SiteBaseAddress(), "http://127.0.0.1:8000/promo/");
 }
 
-TEST_F(PromotionTest, FetchesTheSettingsFileAndKeepsItWhenTheSiteIsGone)
+// The settings as the updater keeps them: each banner's picture address and
+// the file it is kept in beside the notes; a banner the file does not name
+// has neither.
+TEST_F(PromotionTest, ReadsEachBannersPictureFromTheKeptSettings)
 {
-    tarnel::writeScrambled((base_ / "site" / "kelvo.rar").string(), "kelvopath", "fname1",
+    tarnel::writeScrambled((base_ / "data" / "SetConfig.ini").string(), "kelvopath", "fname1",
                            "http://127.0.0.1/top.jpg");
-    const fs::path settings = base_ / "data" / "SetConfig.ini";
-    {
-        tarnel::testing::LoopbackServer site((base_ / "site").string());
-        ::setenv("TARNEL_SITE_BASE", site.Url().c_str(), 1);
-        ASSERT_TRUE(tarnel::FetchPromotionSettings("kelvo"));
-        EXPECT_EQ(ReadFile(settings), ReadFile(base_ / "site" / "kelvo.rar"));
-        EXPECT_EQ(tarnel::ReadBannerSettings("kelvo", "fname1").pictureAddress,
-                  "http://127.0.0.1/top.jpg");
-        EXPECT_EQ(tarnel::LocalPictureFileName("fname1", "http://127.0.0.1/top.jpg"),
-                  (base_ / "data" / "fname1.jpg").string());
-    }
-    // The site is gone: the fetch fails and the earlier copy still answers.
-    EXPECT_FALSE(tarnel::FetchPromotionSettings("kelvo"));
     EXPECT_EQ(tarnel::ReadBannerSettings("kelvo", "fname1").pictureAddress,
               "http://127.0.0.1/top.jpg");
+    EXPECT_EQ(tarnel::LocalPictureFileName("fname1", "http://127.0.0.1/top.jpg"),
+              (base_ / "data" / "fname1.jpg").string());
     EXPECT_EQ(tarnel::ReadBannerSettings("kelvo", "fname2").pictureAddress, "");
 }
 
-TEST_F(PromotionTest, ASiteThatNeverAnswersIsGivenUpOnQuickly)
+// Only a text naming a banner's picture may replace the kept settings.
+TEST(PromotionSettings, ADownloadIsUsableOnlyWhenItNamesABannersPicture)
 {
-    tarnel::testing::LoopbackServer silent((base_ / "site").string(), /*hang=*/true);
-    ::setenv("TARNEL_SITE_BASE", silent.Url().c_str(), 1);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(tarnel::FetchPromotionSettings("kelvo"));
-    // Well inside the 15 s allowed for a whole transfer.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
-    EXPECT_FALSE(fs::exists(base_ / "data" / "SetConfig.ini"));
+    const std::string naming = "[kelvopath]\r\nfname2=41\r\n";
+    struct Case {
+        const char* name;
+        std::string body;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"names banner 2", naming, true},
+        {"another product's section", "[otherpath]\r\nfname1=41\r\n", false},
+        {"error page", "<html>502 Bad Gateway</html>", false},
+        {"empty", "", false},
+        {"a zero byte", naming + std::string(1, '\0'), false},
+        {"over the reader's size limit",
+         naming + std::string(tarnel::kMaxPromotionSettingsBytes, '\n'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tarnel::IsUsablePromotionSettings(c.body, "kelvo"), c.usable);
+    }
 }
 
 } // namespace

@@ -268,6 +268,30 @@ with tempfile.TemporaryDirectory() as folder:
           and not any(kind(e) == "anniversary" for e in events_of(result.stdout)),
           f"faulty anniversaries in the whole export: exit {result.returncode}")
 
+# Notes at the ends of the years the tool accepts, and past 3000: every one
+# an all-day event on its own day.
+with tempfile.TemporaryDirectory() as folder:
+    notes = os.path.join(folder, "config.ini")
+    # Julian 3 January 1 is Gregorian 1 January 1, the first day a file holds.
+    far = {"0001-01-03": datetime.date(1, 1, 1),
+           "3001-06-15": datetime.date(3001, 6, 15),
+           "9999-12-31": datetime.date(9999, 12, 31)}
+    for day in far:
+        run("notes", "set", day, "--file", notes, stdin=f"note of {day}".encode())
+    # The two days before it cannot be written: left out, with a word.
+    run("notes", "set", "0001-01-02", "--file", notes, stdin=b"year 0")
+    result = subprocess.run([TOOL, "ics", "--from", "1", "--to", "9999", "--only", "notes",
+                             "--file", notes], capture_output=True)
+    check(result.returncode == 0 and b"1 note(s)" in result.stderr, f"{result.stderr!r}")
+    data = result.stdout
+    got = {str(e["SUMMARY"]).split()[-1]: e for e in events_of(data)}
+    check(sorted(got) == sorted(far), f"far notes: {sorted(got)}")
+    for day, gregorian in far.items():
+        e = got.get(day)
+        check(e is not None and e["DTSTART"].dt == gregorian
+              and not isinstance(e["DTSTART"].dt, datetime.datetime),
+              f"far note {day}: {e and e['DTSTART'].dt!r}")
+
 for message in failures:
     print("FAIL:", message)
 if failures:

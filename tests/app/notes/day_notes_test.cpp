@@ -127,6 +127,51 @@ TEST(DayNotes, FailedSaveNamesTheFileAndChangesNothing)
     EXPECT_FALSE(std::filesystem::exists(good.File()));
 }
 
+// A save that would make the file larger than its readers accept is refused
+// before anything is written: every other note stays readable.
+TEST(DayNotes, ASaveThatWouldMakeTheFileUnreadableIsRefused)
+{
+    TempFolder folder;
+    constexpr std::uint64_t kCap = 4096; // the readers' cap, small for the test
+    const DayNotes notes(folder.File("config.ini"), kCap);
+    notes.Save(2012, 4, 22, "kept");
+    const std::string before = ReadFile(notes.File());
+
+    // About 2 bytes of the stored form per character: 3000 characters do not fit.
+    EXPECT_THROW(notes.Save(2012, 4, 23, std::string(3000, 'x')), NoteTooLarge);
+    EXPECT_EQ(ReadFile(notes.File()), before);
+    EXPECT_EQ(notes.Load(2012, 4, 22), "kept");
+    EXPECT_EQ(notes.All().size(), 1u);
+    notes.Save(2012, 4, 23, std::string(1000, 'x')); // what fits is stored
+    EXPECT_EQ(notes.Load(2012, 4, 23), std::string(1000, 'x'));
+
+    // One note over the largest a note may be, whatever the file's room.
+    const DayNotes roomy(folder.File("roomy.ini"));
+    EXPECT_THROW(roomy.Save(2012, 4, 22, std::string(kMaxNoteBytes + 1, 'x')), NoteTooLarge);
+    EXPECT_FALSE(std::filesystem::exists(roomy.File()));
+}
+
+// The notes one at a time in date order, as the export reads them: a key
+// written twice counts once (the first), empty and out-of-range ones not at all.
+TEST(DayNotes, ForEachHandsOverTheNotesOfTheYearsInDateOrder)
+{
+    TempFolder folder;
+    const DayNotes notes = DayNotes::InFolder(folder.Folder());
+    notes.Save(2013, 1, 1, "新年");
+    notes.Save(2012, 4, 22, "first");
+    notes.Save(9999, 12, 31, "last day");
+    notes.Save(2012, 4, 23, "gone");
+    notes.Delete(2012, 4, 23);
+    // A second line for 20120422, as a hand-edited file may hold: ignored.
+    WriteFile(notes.File(), ReadFile(notes.File()) + "20120422=4142\r\n");
+    std::vector<std::string> seen;
+    notes.ForEach(2012, 2013, [&seen](const DayNote& n) { seen.push_back(n.key + " " + n.text); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"20120422 first", "20130101 新年"}));
+    seen.clear();
+    notes.ForEach(1, 9999, [&seen](const DayNote& n) { seen.push_back(n.key); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"20120422", "20130101", "99991231"}));
+}
+
 TEST(DayNotes, FileOfTheWindowsProgramReadsAndKeepsItsBytes)
 {
     TempFolder folder;

@@ -194,5 +194,28 @@ TEST_F(NotesCommand, WithoutADataFolderItFindsTheWindowProgramsNotes)
     EXPECT_FALSE(fs::exists(root / "tools" / "config.ini"));
 }
 
+// A note over the largest a note may be is refused while it is read (an
+// endless input such as /dev/zero no further than that), with a clear
+// error, and the file left as it was.
+TEST_F(NotesCommand, ANoteOverTheLimitIsRefusedWhileReading)
+{
+    ASSERT_EQ(Set("20120422", "kept\n").status, 0);
+    const std::string before = ReadFile(file_);
+    const ToolRun big = Set("20120423", std::string(kMaxNoteBytes + 3, 'x'));
+    EXPECT_EQ(big.status, 1);
+    EXPECT_NE(big.err.find("longer than a note may be (8 MiB); nothing saved"), std::string::npos)
+        << big.err;
+    EXPECT_EQ(ReadFile(file_), before);
+
+    const ToolRun endless =
+        RunProgram("/bin/sh", {"-c", std::string("head -c 3000000000 /dev/zero | ") + TARNEL_CAL +
+                                         " notes set 20120424 --file " + file_});
+    EXPECT_EQ(endless.status, 1) << endless.err;
+    EXPECT_EQ(ReadFile(file_), before);
+
+    // The largest note, with the final line break set drops, is stored.
+    EXPECT_EQ(Set("20120425", std::string(kMaxNoteBytes, 'y') + "\n").status, 0);
+}
+
 } // namespace
 } // namespace tarnel

@@ -2,14 +2,17 @@
 // deletes show at once, and notes changed by tarnel-cal while the window is
 // open show as soon as the file's change is noticed.
 #include "annotations/day_serial.h"
+#include "app/notes/day_notes.h"
 #include "app/ui/application.h"
 #include "app/ui/main_window.h"
+#include "app/ui/note_marks.h"
 #include "month_view/cell_grid.h"
 #include "month_view/month_calendar.h"
 #include "tests/app/window/offscreen_screen.h"
 #include "tests/app/window/window_parts.h"
 #include "tests/support/run_tool.h"
 
+#include <QDir>
 #include <QHelpEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -87,6 +90,49 @@ class NoteMarksTest : public QObject
         QTRY_VERIFY(QToolTip::isVisible());
         QVERIFY2(QToolTip::text().endsWith(QStringLiteral("\n记事：体检")),
                  qPrintable(QToolTip::text()));
+    }
+
+    // The notes file is read off the window's thread, after the burst of
+    // changes a rewrite makes: many rewrites in a row end with the marks of
+    // the last, and a note the window saves meanwhile keeps its mark.
+    void aBurstOfRewritesEndsWithTheLastOne()
+    {
+        const std::string file = folder_->filePath("config.ini").toStdString();
+        NoteMarks marks(file);
+        const DayNotes notes(file);
+        for (int day = 1; day <= 28; ++day) {
+            notes.Save(2025, 2, day, "day " + std::to_string(day));
+            QCoreApplication::processEvents();
+            if (day == 14) {
+                notes.Save(2026, 1, 1, "saved by the window");
+                marks.Saved(2026, 1, 1, "saved by the window");
+            }
+        }
+        QTRY_COMPARE(marks.Index().Size(), size_t{29});
+        QTRY_VERIFY(!marks.ReloadPending());
+        QCOMPARE(marks.Index().Size(), size_t{29});
+        QCOMPARE(marks.Index().FirstLine(2025, 2, 28), std::string("day 28"));
+        QCOMPARE(marks.Index().FirstLine(2026, 1, 1), std::string("saved by the window"));
+    }
+
+    // Deleting the data folder ends its watch; once it is made again, the
+    // marks follow the notes file as before.
+    void marksFollowTheNotesAgainAfterTheirFolderIsMadeAgain()
+    {
+        const QString data = folder_->filePath("data");
+        QVERIFY(QDir().mkpath(data));
+        const std::string file = (data + "/config.ini").toStdString();
+        NoteMarks marks(file);
+        DayNotes(file).Save(2024, 2, 10, "before");
+        QTRY_COMPARE(marks.Index().FirstLine(2024, 2, 10), std::string("before"));
+
+        QVERIFY(QDir(data).removeRecursively());
+        QTRY_COMPARE(marks.Index().Size(), size_t{0});
+        QVERIFY(QDir().mkpath(data));
+        DayNotes(file).Save(2024, 2, 14, "after");
+        QTRY_COMPARE(marks.Index().FirstLine(2024, 2, 14), std::string("after"));
+        DayNotes(file).Save(2024, 2, 15, "and again");
+        QTRY_COMPARE(marks.Index().FirstLine(2024, 2, 15), std::string("and again"));
     }
 
   private:

@@ -147,5 +147,40 @@ TEST(AtomicFile, WriterKilledAtAnyMomentLeavesOneWholeVersion)
     EXPECT_EQ(StrayFiles(folder, {"fname1.jpg", ".other.ini.tmp-1"}), std::vector<std::string>{});
 }
 
+// A program killed while it replaced a file leaves its copy; the next run
+// sweeps the copies (and the staged downloads of earlier versions) of
+// writers that have ended, never one whose writer still runs nor a file of
+// another kind.
+TEST(AtomicFile, CopiesOfEndedWritersAreSwept)
+{
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string dead = std::to_string(ended);
+    const std::string alive = std::to_string(::getpid());
+
+    TempFolder folder;
+    const std::set<std::string> kept = {
+        "holidays.csv",
+        ".config.ini.tmp-" + alive + "-0-12", // a writer at work
+        "notes.tmp-" + dead + "-0-1",         // not a hidden copy
+        ".holidays.csv.tmp-x-1",              // no process id
+        ".config.ini.lock",
+    };
+    const std::set<std::string> swept = {
+        ".holidays.csv.tmp-" + dead + "-0-345",
+        ".fname1.jpg.fresh-" + dead + "-2",
+    };
+    for (const std::set<std::string>* names : {&kept, &swept})
+        for (const std::string& name : *names)
+            WriteFile(folder.File(name), "x");
+    RemoveCopiesOfEndedWriters(folder.Folder());
+    EXPECT_EQ(StrayFiles(folder, kept), std::vector<std::string>{});
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(folder.File(name))) << name;
+}
+
 } // namespace
 } // namespace tarnel

@@ -8,8 +8,12 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <vector>
+
+#include <jpeglib.h>
 
 namespace
 {
@@ -160,6 +164,74 @@ TEST_F(PictureFileTest, GifsCannotKeepACoreBusy)
     EXPECT_NE(refused.error.find("frame 1 (16 x 16 at 0, 0) lies outside the 8 x 8 picture"),
               std::string::npos)
         << refused.error;
+}
+
+// A progressive JPEG of side x side pixels: libjpeg's usual ten scans, or one
+// scan per coefficient of each component and bit (379 scans) that together
+// walk the picture's blocks over a hundred times.
+QByteArray ProgressiveJpeg(int side, bool scanPerCoefficient)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(side);
+    cinfo.image_height = static_cast<JDIMENSION>(side);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_simple_progression(&cinfo);
+    std::vector<jpeg_scan_info> scans{{3, {0, 1, 2, 0}, 0, 0, 0, 0}};
+    if (scanPerCoefficient) {
+        for (int component = 0; component < 3; ++component)
+            for (int k = 1; k <= 63; ++k) {
+                scans.push_back({1, {component, 0, 0, 0}, k, k, 0, 1});
+                scans.push_back({1, {component, 0, 0, 0}, k, k, 1, 0});
+            }
+        cinfo.scan_info = scans.data();
+        cinfo.num_scans = static_cast<int>(scans.size());
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(side) * 3);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            row[static_cast<size_t>(x) * 3] = static_cast<unsigned char>(x);
+            row[static_cast<size_t>(x) * 3 + 1] = static_cast<unsigned char>(y);
+            row[static_cast<size_t>(x) * 3 + 2] = static_cast<unsigned char>(x ^ y);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<qsizetype>(size));
+    jpeg_destroy_compress(&cinfo);
+    std::free(out);
+    return bytes;
+}
+
+// Decoding is bounded in work, not only in memory: a small file of hundreds
+// of near-empty scans is refused (a 126 KB one held a window for 15 s), an
+// ordinary progressive file decodes, and a decode told to stop gives up.
+TEST_F(PictureFileTest, JpegDecodingIsBoundedInWorkAndCanBeStopped)
+{
+    const QByteArray ordinary = ProgressiveJpeg(256, false);
+    const auto shown = tarnel::DecodePicture(ordinary, "jpg");
+    ASSERT_TRUE(shown.picture) << shown.error;
+    EXPECT_EQ(shown.picture->Size(), QSize(256, 256));
+
+    const auto refused = tarnel::DecodePicture(ProgressiveJpeg(256, true), "jpg");
+    EXPECT_FALSE(refused.picture);
+    EXPECT_NE(refused.error.find("too much work"), std::string::npos) << refused.error;
+
+    const std::atomic<bool> stop{true};
+    tarnel::DecodeOptions stopped;
+    stopped.stop = &stop;
+    const auto given_up = tarnel::DecodePicture(ordinary, "jpg", stopped);
+    EXPECT_FALSE(given_up.picture);
+    EXPECT_NE(given_up.error.find("stopped"), std::string::npos) << given_up.error;
 }
 
 // Only the part of a picture its control can show is kept.
