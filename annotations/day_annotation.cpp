@@ -39,9 +39,14 @@ std::string LunarMonthInWords(int lunarMonth, bool leap)
 
 void DayAnnotation::SetDate(double date)
 {
-    CurrentDate = date;
-    const CivilDate civil = DecodeDate(date);
-    if (civil.month == 0)
+    SetDate(DecodeDate(date));
+}
+
+void DayAnnotation::SetDate(const CivilDate& civil)
+{
+    Date = civil;
+    if (civil.month < 1 || civil.month > 12 || civil.day < 1 ||
+        civil.day > CivilDaysInMonth(civil.year, civil.month))
         return;
     const int y = civil.year;
     const int m = civil.month;
@@ -87,9 +92,9 @@ void DayAnnotation::SetDate(double date)
     LunarDayName = GetLunarDayName(lunarDay);
     DayStemBranch = GetStemBranchName(GetDayCycle(y, m, d));
     Constellation = GetConstellationName(GetConstellation(m, d));
-    Festival = HolidayText(d, date);
-    LunarFestival = CnHolidayText(lunarMonth, lunarDay, date, leap);
-    SolarTerm = SolarTermText(date);
+    Festival = HolidayText(civil);
+    LunarFestival = CnHolidayText(lunarMonth, lunarDay, civil, leap);
+    SolarTerm = SolarTermText(civil);
 }
 
 } // namespace tarnel

@@ -9,8 +9,10 @@
 // 立春 and 春节 YearStemBranch names the new year and LunarYearStemBranch
 // still the old one (2026-02-16: 丙午 and 乙巳). A date that names
 // no day or that the lunar conversion refuses (after 2100, before -849)
-// changes CurrentDate only.
+// changes Date only.
 #pragma once
+
+#include "annotations/civil_date.h"
 
 #include <string>
 
@@ -25,9 +27,9 @@ namespace tarnel
 class DayAnnotation
 {
   public:
-    int LunarYear = 0;      // key of the year-level texts
-    int LunarMonth = 0;     // key of the month-level texts (1..12)
-    double CurrentDate = 0; // day serial given to the last SetDate
+    int LunarYear = 0;  // key of the year-level texts
+    int LunarMonth = 0; // key of the month-level texts (1..12)
+    CivilDate Date;     // the date given to the last SetDate ({} for a serial naming none)
     std::string SolarTerm;
     std::string Festival; // a festival of the Gregorian calendar (元旦, 国庆节)
     std::string LunarMonthName;
@@ -42,6 +44,9 @@ class DayAnnotation
     std::string Constellation;
     std::string EraText;
 
+    // The date is decoded once here and passed on as a civil date.
+    void SetDate(const CivilDate& date);
+    // A Day serial's date (its time of day ignored).
     void SetDate(double date);
 
   private:

@@ -3,6 +3,7 @@
 #include "annotations/almanac.h"
 #include "annotations/day_annotation.h"
 #include "annotations/day_serial.h"
+#include "annotations/utf8.h"
 #include "calendar_engine/calendar_engine.h"
 
 #include <array>
@@ -55,12 +56,12 @@ std::vector<std::string> DayFactLines(int year, int month, int day,
     std::vector<std::string> lines;
     if (year < 1 || year > 2100 || !IsValidCivilDate(year, month, day))
         return lines;
-    const double serial = EncodeDate(year, month, day);
+    const CivilDate date{year, month, day};
     DayAnnotation record;
-    record.SetDate(serial);
+    record.SetDate(date);
 
     lines.push_back(std::to_string(year) + "年" + std::to_string(month) + "月" +
-                    std::to_string(day) + "日 " + kWeekdayNames[DayOfWeek(serial) - 1]);
+                    std::to_string(day) + "日 " + kWeekdayNames[DayOfWeek(date) - 1]);
 
     int lunarYear = 0, lunarMonth = 0, lunarDay = 0;
     bool leap = false;
@@ -119,7 +120,7 @@ std::string NoteFirstLine(std::string_view note, std::size_t maxCharacters)
     std::string_view line = note.substr(0, note.find_first_of("\r\n"));
     std::size_t characters = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
-        if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80)
+        if (IsUtf8Continuation(line[i]))
             continue; // a continuation byte: part of the character before
         if (characters++ == maxCharacters)
             return std::string(line.substr(0, i)) + "…";

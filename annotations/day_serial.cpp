@@ -115,6 +115,7 @@ constexpr std::int64_t kSerialEpochFromUnix = DaysFromCivil(1899, 12, 30);
 static_assert(kSerialEpochFromUnix == -25569);
 static_assert(DaysFromCivil(2000, 1, 1) - kSerialEpochFromUnix == 36526);
 static_assert(CivilFromDays(DaysFromCivil(-4713, 11, 24)) == CivilDate{-4713, 11, 24});
+static_assert(DaysFromCivil(2000, 1, 1) + 2440588 == 2451545); // J2000.0's day
 
 // Serials whose year would not fit an int (about +-5.8 million years keeps
 // every intermediate far inside 64 bits) are rejected rather than wrapped.
@@ -167,6 +168,31 @@ CivilDate DecodeGregorianDate(double serial)
 CivilDate GregorianEquivalent(const CivilDate& date)
 {
     return CivilFromDays(DaysFromDate(date.year, date.month, date.day));
+}
+
+// Julian Day Number of 1970-01-01.
+constexpr long long kUnixEpochJulianDay = 2440588;
+
+CivilDate CivilDateOfJulianDay(long long julianDay)
+{
+    return DateFromDays(julianDay - kUnixEpochJulianDay);
+}
+
+long long JulianDayOfCivilDate(const CivilDate& date)
+{
+    return DaysFromDate(date.year, date.month, date.day) + kUnixEpochJulianDay;
+}
+
+CivilDate NextCivilDate(const CivilDate& date)
+{
+    return CivilDateOfJulianDay(JulianDayOfCivilDate(date) + 1);
+}
+
+int DayOfWeek(const CivilDate& date)
+{
+    // Julian Day 0 was a Monday: (JD + 1) mod 7 is 0 on a Sunday.
+    const long long r = (JulianDayOfCivilDate(date) + 1) % 7;
+    return static_cast<int>(r < 0 ? r + 7 : r) + 1;
 }
 
 int DayOfWeek(double serial)

@@ -20,6 +20,18 @@ namespace tarnel
 // The civil date of a serial; the time-of-day fraction is ignored (floor).
 // NaN, infinities and serials beyond +-2e9 days give {0, 0, 0} (month 0).
 [[nodiscard]] CivilDate DecodeDate(double serial);
+// The one pair between a day number and the civil date the engine reads: a
+// Julian Day Number (the count of days from noon of 1 January 4713 BC in the
+// Julian calendar, so 2451545 is 1 January 2000) to its civil date and back.
+// The month view's dates (QDate) cross into the Qt-free layers through these
+// two only, so the calendar a day number is named in is decided here.
+[[nodiscard]] CivilDate CivilDateOfJulianDay(long long julianDay);
+[[nodiscard]] long long JulianDayOfCivilDate(const CivilDate& date);
+// The civil date after `date`.
+[[nodiscard]] CivilDate NextCivilDate(const CivilDate& date);
+// Weekday of a civil date: 1 = Sunday .. 7 = Saturday.
+[[nodiscard]] int DayOfWeek(const CivilDate& date);
+
 // Weekday number of a serial: 1 = Sunday .. 7 = Saturday (0 where DecodeDate
 // gives month 0).
 [[nodiscard]] int DayOfWeek(double serial);

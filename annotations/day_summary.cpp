@@ -27,7 +27,7 @@ std::string DayTexts(int y, int m, int d, const OfficialSchedule& schedule)
     if (d < 1 || d > CivilDaysInMonth(y, m) || IsDroppedDay(y, m, d))
         return {};
     DayAnnotation record;
-    record.SetDate(EncodeDate(y, m, d));
+    record.SetDate(CivilDate{y, m, d});
     std::string days;
     for (const std::string* text : {&record.LunarFestival, &record.Festival, &record.SolarTerm}) {
         if (text->empty())

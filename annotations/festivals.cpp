@@ -79,17 +79,24 @@ static_assert(!IsFestivalLunarDay(29) && !IsFestivalLunarDay(30));
 std::string HolidayText(int day, double date)
 {
     const CivilDate civil = DecodeDate(date);
+    if (civil.month == 0)
+        return {};
+    return HolidayText(CivilDate{civil.year, civil.month, day});
+}
+
+std::string HolidayText(const CivilDate& date)
+{
     // A day that does not exist in the month has no festival (and no weekday).
-    if (civil.month == 0 || day < 1 || day > CivilDaysInMonth(civil.year, civil.month))
+    if (date.month < 1 || date.month > 12 || date.day < 1 ||
+        date.day > CivilDaysInMonth(date.year, date.month))
         return {};
     std::string result;
     for (const GregorianFestival& f : kGregorianFestivals) {
-        if (f.month != civil.month)
+        if (f.month != date.month)
             continue;
         const bool matches =
-            f.day != 0 ? day == f.day
-                       : (day - 1) / 7 == f.weekIndex &&
-                             DayOfWeek(EncodeDate(civil.year, civil.month, day)) == f.weekday;
+            f.day != 0 ? date.day == f.day
+                       : (date.day - 1) / 7 == f.weekIndex && DayOfWeek(date) == f.weekday;
         if (matches)
             result = f.text;
     }
@@ -97,6 +104,11 @@ std::string HolidayText(int day, double date)
 }
 
 std::string CnHolidayText(int lunarMonth, int lunarDay, double date, bool leapMonth)
+{
+    return CnHolidayText(lunarMonth, lunarDay, DecodeDate(date), leapMonth);
+}
+
+std::string CnHolidayText(int lunarMonth, int lunarDay, const CivilDate& date, bool leapMonth)
 {
     if (IsFestivalLunarDay(lunarDay)) {
         if (leapMonth)
@@ -109,13 +121,14 @@ std::string CnHolidayText(int lunarMonth, int lunarDay, double date, bool leapMo
     // The eve of the lunar new year is the last day of the 12th month, whether
     // that month has 29 or 30 days or is a leap 12th month: the day whose next
     // day is 正月初一.
-    if (lunarMonth == 12) {
+    if (lunarMonth == 12 && date.month != 0) {
+        const CivilDate next = NextCivilDate(date);
         int nextYear = 0;
         int nextMonth = 0;
         int nextDay = 0;
         bool nextLeap = false;
-        if (GetLunarDate(date + 1, nextYear, nextMonth, nextDay, nextLeap) && nextMonth == 1 &&
-            nextDay == 1)
+        if (CivilToLunar(next.year, next.month, next.day, nextYear, nextMonth, nextDay, nextLeap) &&
+            nextMonth == 1 && nextDay == 1)
             return kNewYearsEve;
     }
     return {};
@@ -123,8 +136,12 @@ std::string CnHolidayText(int lunarMonth, int lunarDay, double date, bool leapMo
 
 std::string SolarTermText(double date)
 {
-    const CivilDate civil = DecodeDate(date);
-    if (civil.month == 0)
+    return SolarTermText(DecodeDate(date));
+}
+
+std::string SolarTermText(const CivilDate& civil)
+{
+    if (civil.month < 1 || civil.month > 12)
         return {};
     // A civil month holds two terms (term indices, see calendar_engine.h).
     const int first = FirstTermIndexOfMonth(civil.month);

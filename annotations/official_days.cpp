@@ -1,6 +1,7 @@
 #include "annotations/official_days.h"
 
 #include "annotations/day_serial.h"
+#include "annotations/utf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,60 +34,6 @@ int DateKey(const OfficialDayRow& row)
     return DateKey(row.year, row.month, row.day);
 }
 
-// Length of the UTF-8 sequence starting at text[i], or 0 where the bytes there
-// are no well-formed sequence (stray continuation byte, overlong form,
-// surrogate, beyond U+10FFFF, cut short).
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0; // overlong below U+0800
-        if (lead == 0xED)
-            high = 0x9F; // surrogates U+D800-U+DFFF
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90; // overlong below U+10000
-        if (lead == 0xF4)
-            high = 0x8F; // beyond U+10FFFF
-    } else {
-        return 0;
-    }
-    if (i + length > text.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const unsigned char b = byte(i + k);
-        const unsigned char lo = k == 1 ? low : 0x80;
-        const unsigned char hi = k == 1 ? high : 0xBF;
-        if (b < lo || b > hi)
-            return 0;
-    }
-    return length;
-}
-
-// Index of the first byte that starts no well-formed UTF-8 sequence, or npos.
-std::size_t FirstBadUtf8(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t length = Utf8SequenceLength(text, i);
-        if (length == 0)
-            return i;
-        i += length;
-    }
-    return std::string_view::npos;
-}
-
 // Checks a holiday name (valid UTF-8): 1-20 characters, none of them a C0 or
 // C1 control character or DEL. Empty when fine, else the fault.
 std::string HolidayNameFault(std::string_view name)
@@ -96,7 +43,7 @@ std::string HolidayNameFault(std::string_view name)
     std::size_t characters = 0;
     for (std::size_t i = 0; i < name.size();) {
         const auto lead = static_cast<unsigned char>(name[i]);
-        const std::size_t length = Utf8SequenceLength(name, i);
+        const std::size_t length = DecodeUtf8(name.substr(i)).length;
         const bool c1 = lead == 0xC2 && static_cast<unsigned char>(name[i + 1]) <= 0x9F;
         if (lead < 0x20 || lead == 0x7F || c1)
             return "the holiday name holds a control character";
@@ -270,6 +217,14 @@ ScheduleParse ParseSchedule(std::string_view text)
         result.rows.push_back(std::move(row));
     }
     return result;
+}
+
+std::string ScheduleFileIn(std::string_view dataFolder)
+{
+    std::string path(dataFolder);
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path + std::string(kScheduleFileName);
 }
 
 ScheduleFile ReadScheduleFile(const std::string& path)

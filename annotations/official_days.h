@@ -104,6 +104,10 @@ struct ScheduleFile {
 // The file name of a local schedule, in the folder of the notes.
 inline constexpr std::string_view kScheduleFileName = "holidays.csv";
 
+// The local schedule of a data folder (with or without its trailing "/"):
+// every reader and writer of holidays.csv asks here for its path.
+[[nodiscard]] std::string ScheduleFileIn(std::string_view dataFolder);
+
 // A merged schedule: looked up by date, listed by year. Immutable once built;
 // share it by const reference or std::shared_ptr<const OfficialSchedule>.
 class OfficialSchedule

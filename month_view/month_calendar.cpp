@@ -1,5 +1,6 @@
 // MonthCalendar: construction and the children's literal geometry, the date,
 // the parts, the grid layout and the widget notifications.
+#include "month_view/civil_qdate.h"
 #include "month_view/month_calendar_private.h"
 
 #include "annotations/day_facts.h"
@@ -130,14 +131,28 @@ void MonthCalendar::CreateWnd()
 double MonthCalendar::Now()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QDate date = now.date();
+    const CivilDate date = CivilDateOf(now.date());
     const QTime time = now.time();
-    return EncodeDate(date.year(), date.month(), date.day()) +
+    return EncodeDate(date.year, date.month, date.day) +
            EncodeTime(time.hour(), time.minute(), time.second(), time.msec());
 }
 
 // ---------------------------------------------------------------------------
 // Date setting
+
+QDate MonthCalendar::selectedDate() const
+{
+    const CivilDate c = DecodeDate(d->dateTime);
+    return c.month == 0 ? QDate() : QDateOf(c);
+}
+
+void MonthCalendar::setSelectedDate(const QDate& date)
+{
+    if (!date.isValid())
+        return;
+    const CivilDate c = CivilDateOf(date);
+    SetDateTime(EncodeDate(c.year, c.month, c.day));
+}
 
 double MonthCalendar::DateTime() const
 {
@@ -174,7 +189,7 @@ void MonthCalendar::Private::ApplyDate()
     model.ClearCells();
 
     // A failure while filling is swallowed: the cells keep what was filled
-    // so far, and the face, the grid picture and OnChange are skipped.
+    // so far, and the face, the grid picture and selectedDateChanged are skipped.
     try {
         model.FillDays(dateTime, [this](int row, int col) {
             settingCell = true;
@@ -190,8 +205,7 @@ void MonthCalendar::Private::ApplyDate()
     }
     // Outside the guard: what the owner's handler throws is the owner's to
     // report, not the control's to hide.
-    if (q->OnChange)
-        q->OnChange(q);
+    Q_EMIT q->selectedDateChanged(q->selectedDate());
 }
 
 const std::string& MonthCalendar::CnDate() const

@@ -10,10 +10,11 @@
 //   effect at once: a grid repaint, a face rebuild or a cell refill.
 //   SetDateTime(x) is the one route by which the shown date changes; it
 //   ignores dates outside the years 1..2100 and an unchanged value, and raises
-//   OnChange after every completed setting.
-//   Events are callbacks that take the sender: OnChange, OnDateSelect,
-//   OnDateClick (TNotifyEvent), OnDrawDateCell, OnDrawCnDateCell
-//   (TDrawDateCellEvent: owner drawing of a cell's day number / lunar line).
+//   selectedDateChanged after every completed setting.
+//   Signals: selectedDateChanged(QDate) after every completed date setting,
+//   dateClicked(QDate) when a press selects a day, dateActivated(QDate) when
+//   the selected day is clicked again. OnDrawDateCell and OnDrawCnDateCell
+//   (TDrawDateCellEvent) are owner drawing of a cell's day number / lunar line.
 //   The first show of the control fills its menus, sets the date to now and
 //   shows the title.
 #pragma once
@@ -22,6 +23,7 @@
 #include "month_view/month_model.h"
 #include "platform/qt/color.h"
 
+#include <QDate>
 #include <QFont>
 #include <QImage>
 #include <QWidget>
@@ -46,7 +48,6 @@ class MonthCalendar : public QWidget
 {
     Q_OBJECT
   public:
-    using TNotifyEvent = std::function<void(MonthCalendar* Sender)>;
     // Day: the cell's day of month; aCanvas: the cell being composed, with the
     // font and pen colour the control is about to use; R: the whole cell at
     // (0, 0); Text may be replaced; defaultDraw set false draws nothing.
@@ -58,6 +59,11 @@ class MonthCalendar : public QWidget
     ~MonthCalendar() override;
 
     // --- the date -----------------------------------------------------------
+    // The selected day. Setting it is SetDateTime with that day's midnight;
+    // every completed setting emits selectedDateChanged.
+    [[nodiscard]] QDate selectedDate() const;
+    void setSelectedDate(const QDate& date);
+    // The selection as a Day serial (with the time of day it was given).
     [[nodiscard]] double DateTime() const;
     void SetDateTime(double value);
     // Refills the cells for the current DateTime, even if unchanged.
@@ -147,7 +153,7 @@ class MonthCalendar : public QWidget
     // The schedule whose rest days (休) and make-up working days (班) get a badge
     // in their cell's top-right corner; the built-in rows until one is
     // assigned. Assigning marks the shown month's cells anew and repaints the
-    // grid; the date, the texts and the memo are left alone (no OnChange). A
+    // grid; the date, the texts and the memo are left alone (no selectedDateChanged). A
     // null pointer stands for the built-in rows.
     [[nodiscard]] std::shared_ptr<const OfficialSchedule> OfficialDays() const;
     void SetOfficialDays(std::shared_ptr<const OfficialSchedule> schedule);
@@ -160,7 +166,7 @@ class MonthCalendar : public QWidget
     using TNoteLineFunc = std::function<std::string(int year, int month, int day)>;
     void SetNoteSource(TNoteDaysFunc days, TNoteLineFunc firstLine);
     // The notes changed: the shown month's dots are set anew and the grid
-    // repaints; the date and the texts are left alone (no OnChange).
+    // repaints; the date and the texts are left alone (no selectedDateChanged).
     void NotesChanged();
 
     // --- anniversaries ---------------------------------------------------------------
@@ -200,10 +206,7 @@ class MonthCalendar : public QWidget
     [[nodiscard]] int AlphaBlend() const;
     void SetAlphaBlend(int percent); // a byte: 0..255
 
-    // --- events -------------------------------------------------------------------
-    TNotifyEvent OnChange;
-    TNotifyEvent OnDateSelect;
-    TNotifyEvent OnDateClick;
+    // --- owner drawing ----------------------------------------------------------
     TDrawDateCellEvent OnDrawDateCell;
     TDrawDateCellEvent OnDrawCnDateCell;
 
@@ -244,6 +247,14 @@ class MonthCalendar : public QWidget
 
     // The local date and time now, as a Day serial.
     [[nodiscard]] static double Now();
+
+  Q_SIGNALS:
+    // After every completed date setting, with the new selected day.
+    void selectedDateChanged(const QDate& date);
+    // A press on a day cell selected that day.
+    void dateClicked(const QDate& date);
+    // A click on the day that was already selected.
+    void dateActivated(const QDate& date);
 
   protected:
     // Window creation: fills the menus (once), sets the date to now and shows

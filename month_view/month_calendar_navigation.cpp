@@ -32,15 +32,15 @@ void MonthCalendar::Private::SelectDayCell(int col, int row, bool& canSelect)
         const CivilDate c = DecodeDate(dateTime);
         const double wanted = EncodeDate(c.year, c.month, model.Cells[i].Day);
         q->SetDateTime(wanted);
-        // An OnChange handler may have set another date (an owner that could
+        // A selectedDateChanged receiver may have set another date (an owner that could
         // not keep what belongs to the old one sends it back): the grid then
         // stays where that date setting put it.
         if (dateTime != wanted) {
             canSelect = false;
             return;
         }
-        if (q->OnDateClick && mousePressed)
-            q->OnDateClick(q);
+        if (mousePressed)
+            Q_EMIT q->dateClicked(q->selectedDate());
     } catch (...) {
         q->SetDateTime(Now());
     }
@@ -52,8 +52,8 @@ void MonthCalendar::Private::GridClick()
     int row = 0;
     if (!dayGrid->MouseToCell(dayGrid->mapFromGlobal(QCursor::pos()), col, row))
         return;
-    if (col == dayGrid->Col() && row == dayGrid->Row() && q->OnDateSelect)
-        q->OnDateSelect(q);
+    if (col == dayGrid->Col() && row == dayGrid->Row())
+        Q_EMIT q->dateActivated(q->selectedDate());
 }
 
 // Goes to year-month-day, the day pulled back to the month's last day where

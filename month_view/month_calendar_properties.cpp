@@ -224,7 +224,7 @@ void ApplyCalendarLook(MonthCalendar& c, const CalendarLook& look)
 }
 
 // OfficialDays: the shown month's cells are marked anew and the grid
-// repaints; the date, the texts and OnChange are left alone, so a schedule
+// repaints; the date, the texts and selectedDateChanged are left alone, so a schedule
 // arriving while a note is being typed costs nothing. Null: the built-in rows.
 std::shared_ptr<const OfficialSchedule> MonthCalendar::OfficialDays() const
 {

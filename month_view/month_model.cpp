@@ -52,7 +52,7 @@ bool MonthModel::InRange(double serial)
 void MonthModel::FillSelection(double dateTime)
 {
     const CivilDate sel = DecodeDate(dateTime);
-    Annotation.SetDate(dateTime);
+    Annotation.SetDate(sel);
 
     CnMonth = Annotation.LunarMonthName;
     CnDay = Annotation.LunarDayName;
@@ -114,7 +114,7 @@ void MonthModel::FillDays(double dateTime, const std::function<void(int row, int
         if (IsDroppedDay(sel.year, sel.month, d))
             continue;
         ++i;
-        Annotation.SetDate(EncodeDate(sel.year, sel.month, d));
+        Annotation.SetDate(CivilDate{sel.year, sel.month, d});
 
         DayCell& c = Cells[i];
         c.DayText = Decimal(d);

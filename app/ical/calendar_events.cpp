@@ -49,7 +49,7 @@ void AddFestivals(int fromYear, int toYear, std::vector<CalendarEvent>& out)
         for (int month = 1; month <= 12; ++month) {
             const int days = GregorianDaysInMonth(year, month);
             for (int day = 1; day <= days; ++day) {
-                record.SetDate(EncodeDate(year, month, day));
+                record.SetDate(CivilDate{year, month, day});
                 if (record.Festival.empty() && record.LunarFestival.empty())
                     continue;
                 const CivilDate date{year, month, day};

@@ -1,6 +1,7 @@
 #include "app/notes/day_notes.h"
 
 #include "annotations/day_facts.h"
+#include "annotations/utf8.h"
 #include "app/notes/stored_values.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/text_encoding.h"
@@ -116,10 +117,7 @@ std::string NotePreview(std::string_view utf8Text)
     constexpr size_t kPreviewBytes = 64 * 1024;
     constexpr size_t kPreviewLine = 2'000;
     const auto cutAtCharacter = [](std::string_view text, size_t at) {
-        // Step back over UTF-8 continuation bytes to a character's start.
-        while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-            --at;
-        return text.substr(0, at);
+        return text.substr(0, Utf8CharStart(text, at));
     };
     std::string out;
     size_t lineStart = 0;

@@ -7,7 +7,7 @@ namespace tarnel
 
 std::string LocalSchedulePath()
 {
-    return DataFolder() + std::string(kScheduleFileName);
+    return ScheduleFileIn(DataFolder());
 }
 
 std::shared_ptr<const OfficialSchedule> LoadOfficialSchedule()

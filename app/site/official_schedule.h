@@ -12,7 +12,7 @@
 namespace tarnel
 {
 
-// DataFolder() + "holidays.csv".
+// ScheduleFileIn(DataFolder()): the holidays.csv the window reads and replaces.
 [[nodiscard]] std::string LocalSchedulePath();
 
 // The built-in rows with the local file merged in; a missing or faulty local

@@ -1,5 +1,6 @@
 #include "app/ui/application.h"
 
+#include "annotations/utf8.h"
 #include "platform/qt/fonts.h"
 
 #include <QFileInfo>
@@ -86,13 +87,10 @@ std::string ErrorBoxText(std::string message)
 {
     if (message.empty())
         return message;
-    // The last code point of the UTF-8 text: step back over continuation bytes.
-    std::size_t start = message.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(message[start]) & 0xC0) == 0x80)
-        --start;
-    const QString last =
-        QString::fromUtf8(message.data() + start, qsizetype(message.size() - start));
-    const char32_t codePoint = last.isEmpty() ? 0 : last.toUcs4().value(0);
+    // The last character of the UTF-8 text; a broken one reads as U+FFFD.
+    const Utf8Char last =
+        DecodeUtf8(std::string_view(message).substr(Utf8CharStart(message, message.size() - 1)));
+    const char32_t codePoint = last.length != 0 ? last.codePoint : U'\uFFFD';
     if (codePoint > U'.')
         message += '.';
     return message;

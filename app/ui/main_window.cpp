@@ -17,6 +17,7 @@
 #include "app/ui/main_window_frame.h"
 #include "app/ui/note_editor.h"
 #include "app/ui/note_marks.h"
+#include "month_view/civil_qdate.h"
 #include "month_view/month_calendar.h"
 
 #include <QAction>
@@ -48,7 +49,7 @@ constexpr std::string_view kNotesFileErrors = "notes file";
 
 CivilDate SelectedDate(const MonthCalendar* calendar)
 {
-    return DecodeDate(calendar->DateTime());
+    return CivilDateOf(calendar->selectedDate());
 }
 
 int ShownYear(const MonthCalendar* calendar)
@@ -71,7 +72,7 @@ MainWindow::~MainWindow()
     // must not reach into it while the window is taken apart.
     frame_->calendar->SetNoteSource({}, {});
     frame_->calendar->SetAnniversarySource({}, {});
-    frame_->calendar->OnChange = nullptr;
+    disconnect(frame_->calendar, nullptr, this, nullptr);
 }
 
 void MainWindow::wireParts()
@@ -94,9 +95,9 @@ void MainWindow::wireParts()
     // Minimising to the tray shows today's summary on the icon, as
     // tarnel-cal prints it, with the rest and working days the month shows.
     frame_->skinnedFrame->TrayToolTip = [calendar] {
-        const QDate today = QDate::currentDate();
+        const CivilDate today = CivilDateOf(QDate::currentDate());
         return QString::fromStdString(
-            DaySummary(today.year(), today.month(), today.day(), *calendar->OfficialDays()));
+            DaySummary(today.year, today.month, today.day, *calendar->OfficialDays()));
     };
 
     // The official rest and working days: the built-in rows and the local
@@ -142,7 +143,7 @@ void MainWindow::wireParts()
     // differs from the designed one, so the memo loads today's note. A
     // notes file that cannot be read is reported (once, with the marks'
     // error) and the window still opens, the memo kept for today.
-    calendar->OnChange = [this](MonthCalendar*) { selectedDateChanged(); };
+    connect(calendar, &MonthCalendar::selectedDateChanged, this, [this] { selectedDateChanged(); });
     calendar->SetDateTime(MonthCalendar::Now());
     if (!noteEditor_->Date())
         selectedDateChanged();

@@ -227,7 +227,7 @@ void MainWindowFrame::SetCalendarLook()
     MonthCalendar* c = calendar;
     ApplyCalendarLook(*c);
     // The designed date, 22 April 2012 10:35:11.531; the window replaces it
-    // with today once it has bound OnChange.
+    // with today once it has connected selectedDateChanged.
     c->SetDateTime(41021.44110568287);
     c->SetCnDate("四月初二");
     c->SetCnMonth("四月");

@@ -16,11 +16,11 @@ namespace
 
 void SetMonth(DayAnnotation& record, int year, int month, int selectedDay)
 {
-    record.SetDate(EncodeDate(year, month, selectedDay));
+    record.SetDate(CivilDate{year, month, selectedDay});
     benchmark::DoNotOptimize(record.LunarMonthName);
     const int days = GregorianDaysInMonth(year, month);
     for (int d = 1; d <= days; ++d) {
-        record.SetDate(EncodeDate(year, month, d));
+        record.SetDate(CivilDate{year, month, d});
         benchmark::DoNotOptimize(record.LunarDayName);
     }
 }

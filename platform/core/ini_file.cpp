@@ -275,10 +275,21 @@ using posix_file::SplitPath;
 bool LockedStore(const std::string& path, std::uint64_t maxBytes, std::string_view section,
                  std::string_view key, std::string_view value, std::error_code& error)
 {
-    // A symbolic link (a notes file kept in a synced folder, say) is followed,
-    // so the lock and the copy sit beside the file it points to.
+    // A symbolic link (a notes file kept in a synced folder, say) is followed:
+    // the new copy is written beside the file it points to, as the atomic
+    // rename needs. What is no regular file (a link to a device or a folder)
+    // is refused before anything is created, and the lock stays beside the
+    // path the caller gave, in the program's own folder, so no file ever
+    // appears beside a link's target but the copy that replaces it.
     const std::string target = ReplacementTarget(path);
-    const SplitPath parts = Split(target);
+    struct stat st {
+    };
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? std::make_error_code(std::errc::is_a_directory)
+                                    : make_error_code(IniFileError::NotARegularFile);
+        return false;
+    }
+    const SplitPath parts = Split(path);
 
     FileDescriptor lock(::open(Join(parts.folder, "." + parts.name + ".lock").c_str(),
                                O_RDWR | O_CREAT | O_CLOEXEC, 0666));

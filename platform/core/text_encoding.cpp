@@ -1,5 +1,7 @@
 #include "platform/core/text_encoding.h"
 
+#include "annotations/utf8.h"
+
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
@@ -39,66 +41,6 @@ constexpr PrivateUseCode kPrivateUseCodes[] = {
     {0xE816, "\xFE\x51"},         {0xE817, "\xFE\x52"},         {0xE818, "\xFE\x53"},
     {0xE831, "\xFE\x6C"},         {0xE83B, "\xFE\x76"},         {0xE855, "\xFE\x91"},
 };
-
-// Length of the well-formed UTF-8 sequence at the start of bytes and its code
-// point; length 0 when there is none.
-struct Utf8Char {
-    size_t length = 0;
-    char32_t codePoint = 0;
-};
-
-Utf8Char DecodeUtf8(std::string_view bytes)
-{
-    if (bytes.empty())
-        return {};
-    const unsigned char lead = static_cast<unsigned char>(bytes[0]);
-    if (lead < 0x80)
-        return {1, lead};
-    size_t extra = 0;
-    char32_t cp = 0;
-    char32_t least = 0; // smallest code point of this length (no overlong forms)
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1, cp = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, cp = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, cp = lead & 0x07, least = 0x10000;
-    } else {
-        return {};
-    }
-    if (bytes.size() <= extra)
-        return {};
-    for (size_t k = 1; k <= extra; ++k) {
-        const unsigned char c = static_cast<unsigned char>(bytes[k]);
-        if ((c & 0xC0) != 0x80)
-            return {};
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return {};
-    return {extra + 1, cp};
-}
-
-std::string EncodeUtf8(char32_t cp)
-{
-    std::string s;
-    if (cp < 0x80) {
-        s += char(cp);
-    } else if (cp < 0x800) {
-        s += char(0xC0 | (cp >> 6));
-        s += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += char(0xE0 | (cp >> 12));
-        s += char(0x80 | ((cp >> 6) & 0x3F));
-        s += char(0x80 | (cp & 0x3F));
-    } else {
-        s += char(0xF0 | (cp >> 18));
-        s += char(0x80 | ((cp >> 12) & 0x3F));
-        s += char(0x80 | ((cp >> 6) & 0x3F));
-        s += char(0x80 | (cp & 0x3F));
-    }
-    return s;
-}
 
 // Bytes a GB18030 decoder should treat as one unit when it cannot map them:
 // a four-byte code (81-FE 30-39 81-FE 30-39), a two-byte code (81-FE
@@ -203,17 +145,6 @@ std::string Utf8ToGb18030(std::string_view utf8)
 std::string Gb18030ToUtf8(std::string_view gb18030)
 {
     return Convert(gb18030, Source::Gb18030);
-}
-
-bool IsValidUtf8(std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const size_t length = DecodeUtf8(bytes).length;
-        if (length == 0)
-            return false;
-        bytes.remove_prefix(length);
-    }
-    return true;
 }
 
 } // namespace tarnel

@@ -5,6 +5,8 @@
 // any character typed here (emoji included) comes back unchanged.
 #pragma once
 
+#include "annotations/utf8.h" // IsValidUtf8 and the other readings of UTF-8
+
 #include <string>
 #include <string_view>
 
@@ -19,9 +21,5 @@ namespace tarnel
 // (a hand-edited stored value, a truncated tail) become U+FFFD. The lone byte
 // 0x80, which code page 936 uses for the euro sign, is read as U+20AC.
 [[nodiscard]] std::string Gb18030ToUtf8(std::string_view gb18030);
-
-// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF).
-[[nodiscard]] bool IsValidUtf8(std::string_view bytes);
 
 } // namespace tarnel

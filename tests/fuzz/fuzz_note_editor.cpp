@@ -32,10 +32,22 @@ std::string ReadAll(const std::string& path)
 
 } // namespace
 
+// Fontconfig's pattern caches, filled when the editor lays out text, belong to
+// the font database of the application above, which is never destroyed; they
+// are not the code under test.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(*argc, *argv);
+    // Kept alive until the process ends and never destroyed: libFuzzer leaves
+    // through exit(), and a static QApplication torn down there outlives the
+    // key events' input device registry, which Qt has already destroyed.
+    static QApplication* const app = new QApplication(*argc, *argv);
+    (void)app;
     return 0;
 }
 

@@ -23,7 +23,7 @@ std::string AppendTexts(int y, int m, int d, std::string& out)
         return std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d) +
                " is not a date";
     DayAnnotation record;
-    record.SetDate(EncodeDate(y, m, d));
+    record.SetDate(CivilDate{y, m, d});
     out += std::to_string(y);
     out += '\t';
     out += std::to_string(m);

@@ -60,8 +60,7 @@ int RunDay(std::span<char* const> args)
         // The calendar facts stand without the note; say why it is missing.
         std::fprintf(stderr, "tarnel-cal day: %s\n", error.what());
     }
-    const OfficialSchedule schedule =
-        OfficialSchedule::WithLocalFile(folder + std::string(kScheduleFileName));
+    const OfficialSchedule schedule = OfficialSchedule::WithLocalFile(ScheduleFileIn(folder));
     std::string out;
     for (const std::string& line : DayFactLines(y, m, d, schedule, noteLine))
         out += line + '\n';

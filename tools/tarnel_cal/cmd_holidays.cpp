@@ -29,7 +29,7 @@ int UsageError(std::string_view message)
 
 std::string LocalScheduleFile()
 {
-    return WindowDataFolder() + std::string(kScheduleFileName);
+    return ScheduleFileIn(WindowDataFolder());
 }
 
 int Import(const std::string& source)

@@ -180,7 +180,7 @@ int RunIcs(std::span<char* const> args)
             slash == std::string::npos ? std::string() : notesPath.substr(0, slash + 1);
         std::optional<OfficialSchedule> schedule;
         if (kinds.Has(EventKind::Holiday)) {
-            const std::string local = folder + std::string(kScheduleFileName);
+            const std::string local = ScheduleFileIn(folder);
             std::optional<ScheduleFault> fault;
             schedule = OfficialSchedule::WithLocalFile(local, &fault);
             if (fault)

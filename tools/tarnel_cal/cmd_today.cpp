@@ -43,10 +43,9 @@ int RunToday(std::span<char* const>)
     }
     // The schedule is the window's: the built-in rows with the local
     // holidays.csv merged in.
-    const std::string line = DaySummary(y, m, d,
-                                        OfficialSchedule::WithLocalFile(
-                                            WindowDataFolder() + std::string(kScheduleFileName))) +
-                             '\n';
+    const std::string line =
+        DaySummary(y, m, d, OfficialSchedule::WithLocalFile(ScheduleFileIn(WindowDataFolder()))) +
+        '\n';
     if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fflush(stdout) != 0)
         return 1;
     return 0;

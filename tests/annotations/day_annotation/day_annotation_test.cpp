@@ -49,7 +49,7 @@ DayAnnotation Fresh(double date)
 TEST(DayAnnotation, ANewRecordIsEmpty)
 {
     const DayAnnotation c;
-    EXPECT_EQ(c.CurrentDate, 0);
+    EXPECT_EQ(c.Date, CivilDate{});
     for (const auto& [name, value] : Fields(c))
         EXPECT_EQ(value, name == "LunarYear" || name == "LunarMonth" ? "0" : "") << name;
 }
@@ -92,7 +92,7 @@ TEST(DayAnnotation, TextsOfKnownDates)
         SCOPED_TRACE(testing::Message() << c.y << "-" << c.m << "-" << c.d << " " << c.note);
         const double date = EncodeDate(c.y, c.m, c.d) + 0.5;
         const DayAnnotation r = Fresh(date);
-        EXPECT_EQ(r.CurrentDate, date);
+        EXPECT_EQ(r.Date, DecodeDate(date));
         EXPECT_EQ(std::to_string(r.LunarYear), c.lunarYearText);
         EXPECT_EQ(r.LunarMonth, c.lunarMonth);
         EXPECT_EQ(r.LunarYearText, c.lunarYearText);
@@ -243,7 +243,7 @@ TEST(DayAnnotation, LunarYearZeroIsAYearLikeAnyOther)
     EXPECT_EQ(r.EraText, "[西汉]平帝 刘衍 元始元年");
 }
 
-// A date that cannot be converted changes CurrentDate and nothing else.
+// A date that cannot be converted changes Date and nothing else.
 TEST(DayAnnotation, ADateThatCannotBeConvertedKeepsEveryText)
 {
     const double kRefused[] = {EncodeDate(2101, 1, 1), EncodeDate(-850, 12, 31),
@@ -256,7 +256,7 @@ TEST(DayAnnotation, ADateThatCannotBeConvertedKeepsEveryText)
     for (const double date : kRefused) {
         SCOPED_TRACE(date);
         r.SetDate(date);
-        EXPECT_TRUE(r.CurrentDate == date || (std::isnan(date) && std::isnan(r.CurrentDate)));
+        EXPECT_EQ(r.Date, DecodeDate(date));
         EXPECT_EQ(Fields(r), before);
 
         DayAnnotation empty;

@@ -37,9 +37,12 @@ struct Fixture {
         if (!QTest::qWaitForWindowExposed(cal.get()))
             return false;
         cal->SetDateTime(date);
-        cal->OnChange = [this](MonthCalendar*) { log.push_back("change"); };
-        cal->OnDateClick = [this](MonthCalendar*) { log.push_back("dateclick"); };
-        cal->OnDateSelect = [this](MonthCalendar*) { log.push_back("select"); };
+        QObject::connect(cal.get(), &MonthCalendar::selectedDateChanged,
+                         [this] { log.push_back("change"); });
+        QObject::connect(cal.get(), &MonthCalendar::dateClicked,
+                         [this] { log.push_back("dateclick"); });
+        QObject::connect(cal.get(), &MonthCalendar::dateActivated,
+                         [this] { log.push_back("select"); });
         return true;
     }
 
@@ -123,7 +126,7 @@ class InteractionTest : public QObject
     {
         Fixture f;
         QVERIFY(f.Start(EncodeDate(2012, 4, 22)));
-        // The first press selects without OnDateClick: the grid reports the
+        // The first press selects without dateClicked: the grid reports the
         // press only after it moved.
         f.Click(f.AtCell(10));
         QCOMPARE(f.log, (std::vector<std::string>{"change", "select"}));
@@ -372,7 +375,8 @@ class InteractionTest : public QObject
         Fixture f;
         QVERIFY(f.Start(EncodeDate(2012, 4, 22)));
         f.Click(f.AtCell(10)); // sets MousePressed
-        f.cal->OnDateClick = [](MonthCalendar*) { throw std::runtime_error("handler failed"); };
+        QObject::connect(f.cal.get(), &MonthCalendar::dateClicked,
+                         [] { throw std::runtime_error("handler failed"); });
         const double before = MonthCalendar::Now();
         f.Click(f.AtCell(12));
         QVERIFY(f.cal->DateTime() >= before && f.cal->DateTime() <= MonthCalendar::Now());

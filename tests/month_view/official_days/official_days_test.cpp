@@ -150,11 +150,11 @@ class OfficialDaysTest : public QObject
     }
 
     // A schedule that arrives while the month is shown repaints the grid at
-    // once; the date and the memo (OnChange) are left alone.
+    // once; the date and the memo (selectedDateChanged) are left alone.
     void newScheduleRepaintsTheShownMonth()
     {
         int changes = 0;
-        cal->OnChange = [&](MonthCalendar*) { ++changes; };
+        QObject::connect(cal.get(), &MonthCalendar::selectedDateChanged, [&] { ++changes; });
         int paints = 0;
         struct PaintCounter : QObject {
             int* count;

@@ -1,6 +1,7 @@
 // MonthCalendar: its make-up, the date setting and its events, the effects of
 // its properties, the layout, the face and the painted cells, checked on
 // offscreen renderings.
+#include "month_view/civil_qdate.h"
 #include "month_view/month_calendar.h"
 
 #include "annotations/day_serial.h"
@@ -139,14 +140,15 @@ class MonthCalendarTest : public QObject
         QCOMPARE(cal->DateTextLabel()->pos(), QPoint(10, 236));
     }
 
-    void dateSettingRaisesOnChangeOnlyForANewValueInRange()
+    void dateSettingSignalsOnlyForANewValueInRange()
     {
         MonthCalendar cal;
         int changes = 0;
-        cal.OnChange = [&](MonthCalendar* sender) {
-            QCOMPARE(sender, &cal);
+        QDate signalled;
+        QObject::connect(&cal, &MonthCalendar::selectedDateChanged, [&](const QDate& date) {
+            signalled = date;
             ++changes;
-        };
+        });
         const double noon = EncodeDate(2012, 4, 22) + 0.5;
         cal.SetDateTime(noon);
         QCOMPARE(changes, 1);
@@ -166,6 +168,37 @@ class MonthCalendarTest : public QObject
         QCOMPARE(changes, 3);
         cal.SetDateTime(EncodeDate(1, 1, 1));
         QCOMPARE(changes, 4);
+        QCOMPARE(signalled, QDateOf(CivilDate{1, 1, 1}));
+
+        cal.setSelectedDate(QDateOf(CivilDate{2024, 2, 29}));
+        QCOMPARE(changes, 5);
+        QCOMPARE(cal.DateTime(), EncodeDate(2024, 2, 29)); // midnight of that day
+        QCOMPARE(cal.selectedDate(), signalled);
+        QCOMPARE(CivilDateOf(cal.selectedDate()), (CivilDate{2024, 2, 29}));
+        cal.setSelectedDate(QDate());
+        QCOMPARE(changes, 5);
+    }
+
+    // A Qt date is a day number: the one crossing between it and the civil
+    // date agrees with the day counts of astronomy at known days.
+    void qtDatesCrossByTheirDayNumber()
+    {
+        struct Case {
+            qint64 julianDay;
+            CivilDate civil;
+        };
+        const Case cases[] = {
+            {2451545, {2000, 1, 1}},   // J2000.0
+            {2299161, {1582, 10, 15}}, // first day of the Gregorian reform
+            {2299160, {1582, 10, 4}},  // the Julian day before it
+            {2440588, {1970, 1, 1}},   // the Unix epoch
+            {2488434, {2100, 12, 31}},
+        };
+        for (const Case& c : cases) {
+            QCOMPARE(CivilDateOf(QDate::fromJulianDay(c.julianDay)), c.civil);
+            QCOMPARE(QDateOf(c.civil).toJulianDay(), c.julianDay);
+        }
+        QCOMPARE(CivilDateOf(QDate()), CivilDate{});
     }
 
     void dateSettingFillsTextsCaptionsSpinsAndCurrentCell()
@@ -201,12 +234,12 @@ class MonthCalendarTest : public QObject
         QVERIFY(cal.MonthLabel()->width() > fm.horizontalAdvance(QStringLiteral("4")));
     }
 
-    void colourPropertiesRefillTheCellsAndRaiseOnChange()
+    void colourPropertiesRefillTheCellsAndSignalTheDate()
     {
         MonthCalendar cal;
         cal.SetDateTime(EncodeDate(2012, 4, 22));
         int changes = 0;
-        cal.OnChange = [&](MonthCalendar*) { ++changes; };
+        QObject::connect(&cal, &MonthCalendar::selectedDateChanged, [&] { ++changes; });
         cal.SetColorDate(0x112233);
         QCOMPARE(changes, 1);
         QCOMPARE(cal.Model().Cells[2].DayColor, 0x112233u); // Monday the 2nd

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -274,6 +275,59 @@ TEST(IniFile, RewriteKeepsTheFilesModeAndFollowsSymbolicLinks)
     };
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Entries of a folder, by name.
+std::set<std::string> Entries(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+TEST(IniFile, LinksToWhatIsNoRegularFileAreRefusedBeforeAnythingIsCreated)
+{
+    TempFolder folder;
+    const std::string data = folder.File("data");
+    const std::string outside = folder.File("outside");
+    fs::create_directories(data);
+    fs::create_directories(outside + "/folder");
+    ASSERT_EQ(::mkfifo((outside + "/fifo").c_str(), 0600), 0);
+    const bool devLockBefore = fs::exists("/dev/.null.lock");
+
+    struct Case {
+        std::string target;
+        std::error_code expected;
+    };
+    const Case cases[] = {
+        {outside + "/folder", std::make_error_code(std::errc::is_a_directory)},
+        {outside + "/fifo", IniFileError::NotARegularFile},
+        {"/dev/null", IniFileError::NotARegularFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string link = data + "/config.ini";
+        fs::remove(link);
+        fs::create_symlink(c.target, link);
+        std::error_code error;
+        EXPECT_FALSE(IniFile(link).WriteString("data", "20120422", "F44E06", &error));
+        EXPECT_EQ(error, c.expected);
+        EXPECT_EQ(Entries(data), std::set<std::string>{"config.ini"}) << "no lock, no copy";
+        EXPECT_EQ(Entries(outside), (std::set<std::string>{"fifo", "folder"}));
+        EXPECT_TRUE(Entries(outside + "/folder").empty());
+    }
+    EXPECT_EQ(fs::exists("/dev/.null.lock"), devLockBefore);
+
+    // A link to a regular file elsewhere is written through; the lock stays in
+    // the data folder and only the replaced file is left beside the target.
+    const std::string real = outside + "/notes.ini";
+    WriteFile(real, "[data]\r\n");
+    fs::remove(data + "/config.ini");
+    fs::create_symlink(real, data + "/config.ini");
+    ASSERT_TRUE(IniFile(data + "/config.ini").WriteString("data", "k", "v"));
+    EXPECT_EQ(ReadFile(real), "[data]\r\nk=v\r\n");
+    EXPECT_EQ(Entries(outside), (std::set<std::string>{"fifo", "folder", "notes.ini"}));
 }
 
 TEST(IniFile, WriteIntoAMissingFolderFailsWithTheReason)
