@@ -11,7 +11,7 @@ namespace tarnel
 namespace
 {
 
-// The base directory specification: $XDG_CONFIG_HOME when set to an
+// The XDG base directory rule: $XDG_CONFIG_HOME when set to an
 // absolute path, else $HOME/.config.
 std::string ConfigHome()
 {
@@ -21,7 +21,7 @@ std::string ConfigHome()
     return std::string(home ? home : "") + "/.config";
 }
 
-// An Exec argument quoted as the desktop entry specification asks: inside
+// An Exec argument quoted as desktop entries require: inside
 // double quotes '"', '`', '$' and '\' take a backslash, and since a string
 // value's own escapes are undone first, each backslash is written twice (a
 // literal backslash becomes four); '%' is doubled, as in any Exec value.

@@ -21,7 +21,7 @@ void DesktopNotifier::Notify(const QString& summary, const QString& body,
         return;
     }
     // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints,
-    // expire_timeout) of the Desktop Notifications Specification 1.2; -1
+    // expire_timeout) of the freedesktop notification protocol 1.2; -1
     // leaves the time shown to the service.
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"),
